@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The life of the process around the game: start, the orderly end, and the
+// run-time errors that every console operation reports through raise_error.
+#pragma once
+
+#include <cstdint>
+#include <source_location>
+
+namespace gb::console {
+
+// Run-time error n has the code 1000 hex + n; codes from 8000 hex are parts of
+// the report and the prompt, from 9800 hex start-up failures.
+enum class ErrorCode : std::uint16_t {
+  illegal_function_call = 0x1005,
+  overflow = 0x1006,
+  out_of_memory = 0x1007,
+  subscript_out_of_range = 0x1009,
+  duplicate_definition = 0x100A,
+  division_by_zero = 0x100B,
+  out_of_string_space = 0x100E,
+  unprintable_error = 0x10FF,
+  exit_prompt = 0x8007,
+  report_in = 0x8008,
+  report_module = 0x800B,
+  report_at_address = 0x800C,
+  requires_dos = 0x9800,
+  initialization_failed = 0x9801,
+  startup_out_of_memory = 0x9802,
+  stack_overflow = 0x9A00,
+  floating_point_not_loaded = 0x9A02,
+  low_level_prefix = 0x9AFF,
+};
+
+// What raise_error throws: unwound to start_runtime, which writes the error
+// report and runs shutdown.  The address identifies the failing call site.
+struct RunTimeError {
+  ErrorCode code;
+  std::uint16_t segment;
+  std::uint16_t offset;
+};
+
+// What end_program throws: unwound to start_runtime, which runs shutdown.
+struct ProgramEnd {
+  int exit_status;
+};
+
+[[noreturn]] void raise_error(ErrorCode code,
+                              std::source_location site = std::source_location::current());
+// Error number n below 256 is looked up as 1000 hex + n.
+[[noreturn]] void raise_error(int error_number,
+                              std::source_location site = std::source_location::current());
+[[noreturn]] void end_program();
+
+}  // namespace gb::console
