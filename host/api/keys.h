@@ -23,6 +23,13 @@ class KeySource {
   virtual bool take_key(KeyEvent& event) = 0;
 };
 
+// Told of every key event that enters the buffer (a recording listens here).
+class KeyListener {
+ public:
+  virtual ~KeyListener() = default;
+  virtual void key_buffered(KeyEvent event) = 0;
+};
+
 // The keyboard buffer: 15 key events, first in first out.  A key event that
 // finds it full is lost, as on the PC.
 class KeyBuffer final : public KeySource {
@@ -34,8 +41,10 @@ class KeyBuffer final : public KeySource {
     if (count_ == capacity) return false;
     events_[(first_ + count_) % capacity] = event;
     ++count_;
+    if (listener_ != nullptr) listener_->key_buffered(event);
     return true;
   }
+  void set_listener(KeyListener* listener) { listener_ = listener; }
   bool take_key(KeyEvent& event) override {
     if (count_ == 0) return false;
     event = events_[first_];
@@ -48,6 +57,7 @@ class KeyBuffer final : public KeySource {
 
  private:
   std::array<KeyEvent, capacity> events_{};
+  KeyListener* listener_ = nullptr;
   int first_ = 0;
   int count_ = 0;
 };

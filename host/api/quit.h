@@ -1,0 +1,11 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// A host's request to end the program as QUIT does: the window was closed, or
+// the process was asked to stop (SIGINT, SIGTERM).  Thrown by a host from a
+// display or key call; the process service ends the program in order.
+#pragma once
+
+namespace gb::host {
+
+struct QuitRequest {};
+
+}  // namespace gb::host
