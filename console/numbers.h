@@ -30,6 +30,11 @@ class Extended {
   constexpr Extended() = default;
   Extended(Single s);  // exact
   constexpr Extended(int v) : v_(v) {}
+  constexpr Extended(float v) : v_(v) {}
+  // A double is no game constant: write the Single as a float literal (0.2f),
+  // so that it is the binary32 value nearest to its decimal text.
+  Extended(double) = delete;
+  Extended(long double) = delete;
   static Extended from_long_double(long double v);  // checked: error 6 if not finite
 
   constexpr long double value() const { return v_; }
@@ -60,6 +65,8 @@ class Single {
  public:
   constexpr Single() = default;
   constexpr Single(float v) : v_(v) {}
+  constexpr Single(int v) : v_(static_cast<float>(v)) {}
+  Single(double) = delete;  // as for Extended: constants are float literals
   // A store: the extended value is rounded to nearest, ties to even.  A value
   // too large for binary32 stops the program with "Overflow".
   Single(Extended e);
