@@ -1,1 +1,88 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include "game/panel.h"
+
+#include <string_view>
+
+#include "console/circle.h"
+#include "console/draw.h"
+#include "console/fill.h"
+#include "console/text.h"
+#include "game/colours.h"
+
+namespace gb::game {
+
+namespace {
+
+void print_label(console::Screen& screen, std::int16_t row, std::int16_t column,
+                 std::string_view text) {
+  console::set_text_colour(screen, colour::white);
+  console::locate(screen, row, column);
+  console::print_text(screen, text);
+}
+
+void print_value(console::Screen& screen, std::int16_t row, std::int16_t colour, Single value) {
+  console::set_text_colour(screen, colour);
+  console::locate(screen, row, 35);
+  console::print_number(screen, value);
+}
+
+// The black ground and the two frames, with the grey bevel between them on
+// the left and at the bottom.
+void draw_panel_frame(console::Screen& screen) {
+  console::draw_line(screen, {320, 0}, {250, 200}, colour::black, console::filled_box);
+  console::draw_line(screen, {319, 0}, {250, 199}, colour::light_grey, console::box_outline);
+  console::draw_line(screen, {319, 0}, {260, 190}, colour::light_grey, console::box_outline);
+  console::flood_fill(screen, {255, 100}, colour::dark_grey, colour::light_grey);
+  console::draw_line(screen, {250, 199}, {260, 189}, colour::light_grey, console::plain_line);
+}
+
+void draw_ball_icon(console::Screen& screen, std::int16_t x) {
+  const console::Point centre{x, 23};
+  console::draw_circle(screen, centre, 5, colour::blue);
+  console::flood_fill(screen, centre, colour::blue, colour::blue);
+}
+
+// Only the spare balls are shown, not the one in play.
+void draw_ball_icons(const GameState& state, console::Screen& screen) {
+  if (state.balls >= 2) draw_ball_icon(screen, 275);
+  if (state.balls >= 3) draw_ball_icon(screen, 290);
+  if (state.balls >= 4) draw_ball_icon(screen, 305);
+}
+
+void play_tone_sweep(console::Sound& sound) {
+  for (Single tone_freq = 100; tone_freq <= 500; tone_freq = tone_freq + 1) {
+    sound.play_tone(console::round_int(tone_freq), Single(0.1f));
+  }
+}
+
+}  // namespace
+
+void draw_panel(const GameState& state, console::Screen& screen) {
+  draw_panel_frame(screen);
+  print_label(screen, 2, 35, "BALLS");
+  draw_ball_icons(state, screen);
+  print_label(screen, 5, 35, "SCORE");
+  print_value(screen, 6, colour::green, state.score);
+  print_label(screen, 8, 34, "STONES");
+  print_value(screen, 9, colour::yellow, state.stones_left);
+}
+
+bool check_ball_loss(GameState& state, console::Sound& sound) {
+  if (!(state.ball_y > 300)) return false;
+  lose_ball(state, sound);
+  return true;
+}
+
+void lose_ball(GameState& state, console::Sound& sound) {
+  state.ball_y = 0;
+  state.ball_x = 0;
+  state.balls = state.balls + (-1);
+  if (state.balls == 0) {  // game over; the stone field stays as it is
+    state.score = 0;
+    state.balls = 4;
+    state.menu_pending = 1;
+  }
+  play_tone_sweep(sound);
+}
+
+}  // namespace gb::game

@@ -1,1 +1,86 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include "game/stones.h"
+
+#include "console/circle.h"
+#include "console/fill.h"
+#include "game/ball.h"
+#include "game/colours.h"
+#include "game/loop.h"
+
+namespace gb::game {
+
+using console::round_int;
+
+namespace {
+
+constexpr std::int16_t standing = 1;
+constexpr std::int16_t broken = 2;
+
+// The centre of the stone's cell, in 16-bit integer arithmetic.
+console::Point stone_centre(const GameState& state, std::int16_t i) {
+  return {static_cast<std::int16_t>(state.stone_col[i] * 10 + 5),
+          static_cast<std::int16_t>(state.stone_row[i] * 10 + 5)};
+}
+
+// An outline, then a fill bounded by that outline's colour: a stone in
+// yellow, a broken one erased in the background green.
+void draw_disc(console::Screen& screen, console::Point centre, std::int16_t colour) {
+  console::draw_circle(screen, centre, 5, colour);
+  console::flood_fill(screen, centre, colour, colour);
+}
+
+bool any_stone_standing(const GameState& state) {
+  const Single last = state.last_stone;
+  for (Single j = 0; j <= last; j = j + 1) {
+    if (state.stone_state[round_int(j)] == standing) return true;
+  }
+  return false;
+}
+
+// Every probe that finds stone yellow turns the ball, breaks the stone and
+// scores, whatever the other probes found.
+void probe_stone(GameState& state, const console::Screen& screen, std::int16_t i) {
+  for (const StoneProbe& probe : stone_probes) {
+    if (!stone_probe_hits(state, screen, probe)) continue;
+    state.stone_state[i] = broken;
+    state.score = state.score + 10;
+  }
+}
+
+}  // namespace
+
+void generate_stones(GameState& state, console::Random& random) {
+  const Single last = state.last_stone;
+  for (Single index = 0; index <= last; index = index + 1) {
+    const Single col = console::floor_int(random.random_unit() * 25);
+    const Single row = console::floor_int(random.random_unit() * 12);
+    const std::int16_t i = round_int(index);
+    state.stone_col[i] = round_int(col);
+    state.stone_row[i] = round_int(row);
+    state.stone_state[i] = standing;
+  }
+}
+
+bool stone_pass(GameState& state, console::Console& console) {
+  const Single last = state.last_stone;  // the bound is read once
+  for (Single index = 0; index <= last; index = index + 1) {
+    const std::int16_t i = round_int(index);
+    if (state.stone_state[i] == broken) continue;
+    draw_disc(console.screen, stone_centre(state, i), colour::yellow);
+    probe_stone(state, console.screen, i);
+    if (state.stone_state[i] == broken && break_stone(state, console, i)) return true;
+  }
+  return false;
+}
+
+bool break_stone(GameState& state, console::Console& console, std::int16_t i) {
+  state.stones_left = state.stones_left - 1;
+  draw_disc(console.screen, stone_centre(state, i), colour::green);
+  console.sound.play_music("g");
+  if (any_stone_standing(state)) return false;
+  console.sound.play_music("l20 abbbcccc");
+  new_field(state, console);
+  return true;
+}
+
+}  // namespace gb::game
