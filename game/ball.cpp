@@ -42,17 +42,16 @@ console::Point ball_centre(const GameState& state) {
   return console::at(state.ball_x + ball_radius, state.ball_y + ball_radius);
 }
 
+// Directions are set, never toggled: a bounce writes the one pointing away.
+bool bounce(Single& direction, int away, console::Sound& sound) {
+  direction = away;
+  play_bounce_note(sound);
+  return true;
+}
+
 bool bounce_off_side_walls(GameState& state, console::Sound& sound) {
-  if (state.ball_x >= right_wall && state.ball_dir_x == 1) {
-    state.ball_dir_x = 2;
-    play_bounce_note(sound);
-    return true;
-  }
-  if (state.ball_x <= left_wall && state.ball_dir_x == 2) {
-    state.ball_dir_x = 1;
-    play_bounce_note(sound);
-    return true;
-  }
+  if (state.ball_x >= right_wall && state.ball_dir_x == 1) return bounce(state.ball_dir_x, 2, sound);
+  if (state.ball_x <= left_wall && state.ball_dir_x == 2) return bounce(state.ball_dir_x, 1, sound);
   return false;
 }
 
@@ -70,12 +69,7 @@ bool lands_on_paddle(const GameState& state, const console::Screen& screen) {
 }
 
 bool bounce_off_top_wall(GameState& state, console::Sound& sound) {
-  if (state.ball_y <= top_wall && state.ball_dir_y == 2) {
-    state.ball_dir_y = 1;
-    play_bounce_note(sound);
-    return true;
-  }
-  return false;
+  return state.ball_y <= top_wall && state.ball_dir_y == 2 && bounce(state.ball_dir_y, 1, sound);
 }
 
 void move_vertically(GameState& state) {
