@@ -3,8 +3,15 @@
 // run-time errors that every console operation reports through raise_error.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <source_location>
+#include <string_view>
+
+namespace gb::host {
+class Terminal;
+}
 
 namespace gb::console {
 
@@ -50,5 +57,45 @@ struct ProgramEnd {
 [[noreturn]] void raise_error(int error_number,
                               std::source_location site = std::source_location::current());
 [[noreturn]] void end_program();
+
+// The text of a code in the message table; "Unprintable error" for a code
+// without one.
+std::string_view message_text(ErrorCode code);
+
+// The steps that give the machine back, in the order shutdown runs them; the
+// exit prompt after a run-time error comes between sound_off and display_back.
+enum class ShutdownSlot { sound_off, display_back, input_back };
+
+// The process around the game: runs it, and ends it in order whichever way it
+// stops.  Writes the error report and the exit prompt to the terminal.
+class Runtime {
+ public:
+  // A headless run passes false: it never waits at a prompt.
+  Runtime(host::Terminal& terminal, bool exit_prompt_allowed);
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // At start only, before start_runtime; a later step replaces an earlier one.
+  void register_shutdown(ShutdownSlot slot, std::function<void()> step);
+  // Prepares the number unit, echoes NO87, runs the program and shuts down.
+  // Exit status: 0 after a normal end, ProgramEnd or host::QuitRequest; 1 after
+  // a run-time error; 255 after a low-level failure.  Any other exception is
+  // passed on after shutdown.
+  int start_runtime(const std::function<void()>& program);
+  // The host could not start: the message on standard output, the host's own
+  // reason on standard error, no shutdown steps; returns the exit status 1.
+  int startup_failure(ErrorCode code, std::string_view host_reason);
+
+ private:
+  int report_failure(const RunTimeError& error);
+  void shutdown(bool with_prompt);
+  void exit_prompt();
+  void run_slot(ShutdownSlot slot);
+
+  host::Terminal& terminal_;
+  bool exit_prompt_allowed_;
+  std::array<std::function<void()>, 3> slots_;
+  bool shut_down_ = false;
+};
 
 }  // namespace gb::console

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "host/headless/stdio_terminal.h"
+
+#include <cerrno>
+#include <termios.h>
+#include <unistd.h>
+
+namespace gb::host {
+
+namespace {
+
+// One byte from standard input; false at end of input or on a read error.
+bool read_one_byte() {
+  char byte;
+  for (;;) {
+    const ssize_t n = ::read(STDIN_FILENO, &byte, 1);
+    if (n == 1) return true;
+    if (n == 0 || errno != EINTR) return false;
+  }
+}
+
+}  // namespace
+
+void StdioTerminal::write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;  // nobody left to tell: output closed or full device
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+bool StdioTerminal::input_is_console() { return ::isatty(STDIN_FILENO) == 1; }
+
+bool StdioTerminal::output_is_console() { return ::isatty(STDOUT_FILENO) == 1; }
+
+void StdioTerminal::wait_key() {
+  termios saved{};
+  if (::tcgetattr(STDIN_FILENO, &saved) != 0) {
+    read_one_byte();  // not a terminal: the next byte is the key
+    return;
+  }
+  termios raw = saved;
+  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG));
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  ::tcflush(STDIN_FILENO, TCIFLUSH);
+  read_one_byte();
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+}
+
+}  // namespace gb::host

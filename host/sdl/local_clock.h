@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The machine's local time of day, for the clock that seeds the game.
+#pragma once
+
+#include "host/api/time.h"
+
+namespace gb::host {
+
+class LocalClock final : public TimeSource {
+ public:
+  // Reads the time zone once here, not at the first reading in the game.
+  LocalClock();
+  // Hundredths are truncated, never rounded up, so 23:59:59.999 stays in the
+  // day.
+  TimeOfDay time_of_day() override;
+};
+
+}  // namespace gb::host
