@@ -2,7 +2,9 @@
 // Music strings and tones, queued for the tick-driven speaker player.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <mutex>
 #include <string_view>
 
 #include "console/numbers.h"
@@ -16,6 +18,80 @@ struct SoundEntry {
   std::uint8_t kind = 0;  // 1 note, rest or tone; 0 the gap after a note
   std::uint16_t duration = 0;  // player ticks
   std::uint16_t divisor = 0;   // 1193180 div Hz; 18 when silent
+  friend bool operator==(const SoundEntry&, const SoundEntry&) = default;
+};
+
+inline constexpr std::uint8_t note_kind = 1;
+inline constexpr std::uint8_t gap_kind = 0;
+
+// The one record of music state, kept from call to call.
+struct MusicSettings {
+  enum class Articulation : std::uint8_t { legato, staccato, normal };
+  enum class Mode : std::uint8_t { foreground, background };
+
+  std::uint8_t tempo = 120;
+  std::uint8_t default_length = 4;
+  std::uint8_t octave = 4;
+  Articulation articulation = Articulation::normal;
+  Mode sound_mode = Mode::foreground;
+};
+
+// The entries waiting for the player: a ring of packed 5-byte records, and the
+// player itself, which the tick source drives on its own thread.  Every
+// change of the shared state happens under one mutex, so an append and its
+// count are one step for the player, and the player takes one whole entry.
+class SoundQueue final : public host::TickSink {
+ public:
+  static constexpr int ring_bytes = 192;
+  static constexpr int entry_bytes = 5;
+  static constexpr int accept_limit = 187;  // bytes in use up to which an entry is accepted
+  static constexpr std::uint16_t silent_divisor = 18;
+
+  enum class Enqueue { accepted, full, bad_frequency };
+
+  SoundQueue(host::TickSource& ticks, host::Speaker& speaker, Events* events = nullptr);
+  SoundQueue(const SoundQueue&) = delete;
+  SoundQueue& operator=(const SoundQueue&) = delete;
+  // Stops the player, so that no tick reaches a queue that is gone.
+  ~SoundQueue() override;
+
+  // A frequency of 0 (and every gap) is the silent divisor; 37..32767 Hz are
+  // sounded; anything else is a bad frequency.  Units are music units.
+  Enqueue enqueue_entry(std::uint8_t kind, int frequency, std::uint32_t units);
+  void start_player();
+  // Cuts off everything queued and silences the speaker.  Not from a tick.
+  void stop_player();
+  bool player_busy() const;
+
+  // The player's step, once per player tick.
+  void tick() override;
+
+  // Blocks for one player tick (the tick source's time).
+  void wait_tick() { ticks_.wait_tick(); }
+
+  // Read-only views, for tests and tools.
+  int bytes_used() const;
+  int entries_queued() const;
+  SoundEntry queued_entry(int index) const;  // 0 is the oldest
+  std::uint16_t notes_queued() const;
+  std::uint16_t ticks_left() const;
+  bool running() const;
+
+ private:
+  SoundEntry entry_at(int offset) const;
+  void clear_player();
+
+  host::TickSource& ticks_;
+  host::Speaker& speaker_;
+  Events* events_;
+
+  mutable std::mutex mutex_;
+  std::array<std::uint8_t, ring_bytes> ring_{};
+  int head_ = 0;  // byte offset of the oldest entry
+  int used_ = 0;  // bytes in use
+  std::uint16_t notes_queued_ = 0;
+  std::uint16_t ticks_left_ = 0;
+  bool running_ = false;
 };
 
 class Sound {
@@ -25,6 +101,27 @@ class Sound {
   void play_music(std::string_view text);
   void play_tone(std::int16_t frequency, Single duration);
   void stop_player();
+
+  const MusicSettings& settings() const { return settings_; }
+  const SoundQueue& queue() const { return queue_; }
+
+ private:
+  // What one play_music call has done so far.
+  struct MusicCall {
+    bool note_queued = false;    // a kind-1 entry of this call is in the queue
+    bool start_checked = false;  // the queue was found full, or the string ended
+  };
+  class Reader;
+
+  void play_command(Reader& reader, MusicCall& call);
+  void play_note(Reader& reader, MusicCall& call, int frequency);
+  void queue_rest(std::uint32_t units, MusicCall& call);
+  void enqueue_retrying(std::uint8_t kind, int frequency, std::uint32_t units, MusicCall& call);
+  void start_once(MusicCall& call);
+  void wait_until_quiet();
+
+  MusicSettings settings_;
+  SoundQueue queue_;
 };
 
 }  // namespace gb::console

@@ -1,1 +1,76 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include "host/headless/virtual_clock.h"
+
+#include <stdexcept>
+
+namespace gb::host {
+
+namespace {
+
+constexpr std::uint64_t timer_clock_hz = 1193180;
+constexpr std::uint64_t timer_cycles_per_tick = 2048;
+constexpr std::uint64_t hundredths_per_day = 24ULL * 60 * 60 * 100;
+
+}  // namespace
+
+VirtualClock::VirtualClock(TimeOfDay start, int fps)
+    : start_hundredths_(((static_cast<std::uint64_t>(start.hours) * 60 + start.minutes) * 60 +
+                         start.seconds) * 100 + start.hundredths),
+      units_per_second_(timer_clock_hz * static_cast<std::uint64_t>(fps)),
+      tick_period_(timer_cycles_per_tick * static_cast<std::uint64_t>(fps)) {
+  if (fps < 1 || fps > 1000) throw std::invalid_argument("fps must be 1..1000");
+}
+
+void VirtualClock::advance_frame() {
+  const std::uint64_t end = now_ + units_per_frame;
+  // A tick may stop the player, which ends the deliveries of this frame.
+  while (sink_ != nullptr && next_tick_ <= end) deliver_tick_at(next_tick_);
+  now_ = end;
+}
+
+void VirtualClock::add_seed(float seconds) { seeds_.push_back(seconds); }
+
+TimeOfDay VirtualClock::time_of_day() {
+  // Whole hundredths of elapsed time: truncated, never rounded up.
+  const std::uint64_t elapsed = now_ / units_per_second_ * 100 +
+                                now_ % units_per_second_ * 100 / units_per_second_;
+  std::uint64_t t = (start_hundredths_ + elapsed) % hundredths_per_day;
+  TimeOfDay day;
+  day.hundredths = static_cast<int>(t % 100);
+  t /= 100;
+  day.seconds = static_cast<int>(t % 60);
+  t /= 60;
+  day.minutes = static_cast<int>(t % 60);
+  day.hours = static_cast<int>(t / 60);
+  return day;
+}
+
+std::optional<float> VirtualClock::next_seed() {
+  if (next_seed_ == seeds_.size()) return std::nullopt;
+  return seeds_[next_seed_++];
+}
+
+void VirtualClock::start(TickSink& sink) {
+  if (sink_ == nullptr) next_tick_ = next_tick_after(now_);
+  sink_ = &sink;
+}
+
+void VirtualClock::stop() { sink_ = nullptr; }
+
+void VirtualClock::wait_tick() {
+  if (sink_ == nullptr) return;
+  now_ = next_tick_;
+  deliver_tick_at(next_tick_);
+}
+
+std::uint64_t VirtualClock::next_tick_after(std::uint64_t time) const {
+  return (time / tick_period_ + 1) * tick_period_;
+}
+
+void VirtualClock::deliver_tick_at(std::uint64_t time) {
+  next_tick_ = time + tick_period_;
+  ++delivered_;
+  sink_->tick();
+}
+
+}  // namespace gb::host

@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Virtual time: the time of day it reads, the ticks it delivers, the seeds.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+#include "host/headless/virtual_clock.h"
+
+namespace gb::host {
+namespace {
+
+// Counts ticks; stops its source after `limit` of them.
+struct CountingSink final : TickSink {
+  TickSource* source = nullptr;
+  int limit = -1;
+  int ticks = 0;
+  void tick() override {
+    if (++ticks == limit) source->stop();
+  }
+};
+
+std::string text(TimeOfDay t) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d.%02d", t.hours, t.minutes, t.seconds, t.hundredths);
+  return buf;
+}
+
+TEST(VirtualClock, TimeOfDayAdvancesByShownPassesAndTruncates) {
+  struct Case {
+    TimeOfDay start;
+    int fps;
+    int frames;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{12, 0, 0, 0}, 60, 0, "12:00:00.00"},
+      {{12, 0, 0, 0}, 60, 1, "12:00:00.01"},  // 1.67 hundredths, not rounded up
+      {{12, 0, 0, 0}, 60, 3, "12:00:00.05"},
+      {{12, 0, 0, 0}, 60, 60 * 61, "12:01:01.00"},
+      {{23, 59, 59, 99}, 100, 1, "00:00:00.00"},  // wraps at midnight
+      {{23, 59, 59, 99}, 1, 2, "00:00:01.99"},
+      {{0, 0, 0, 0}, 1000, 7, "00:00:00.00"},
+  };
+  for (const auto& c : cases) {
+    VirtualClock clock(c.start, c.fps);
+    for (int i = 0; i < c.frames; ++i) clock.advance_frame();
+    EXPECT_EQ(text(clock.time_of_day()), c.expected) << c.fps << " fps, " << c.frames << " frames";
+  }
+}
+
+TEST(VirtualClock, TicksFallOnMultiplesOfTheTickPeriod) {
+  VirtualClock clock({12, 0, 0, 0}, 60);
+  CountingSink sink;
+  sink.source = &clock;
+  clock.start(sink);
+  for (int i = 0; i < 60; ++i) clock.advance_frame();
+  EXPECT_EQ(sink.ticks, 582);  // 1193180 / 2048 = 582.6 in one second
+  // Started between ticks, the player's first tick is the next multiple.
+  VirtualClock late({12, 0, 0, 0}, 60);
+  late.advance_frame();  // to 1193180 units; tick 9 was at 1105920, tick 10 is at 1228800
+  CountingSink late_sink;
+  late.start(late_sink);
+  late.advance_frame();  // to 2386360: ticks 10..19
+  EXPECT_EQ(late_sink.ticks, 10);
+}
+
+TEST(VirtualClock, WaitTickAdvancesToTheNextTick) {
+  VirtualClock clock({12, 0, 0, 0}, 60);
+  clock.wait_tick();  // nothing started: nothing to wait for
+  EXPECT_EQ(clock.now_units(), 0u);
+  CountingSink sink;
+  clock.start(sink);
+  clock.wait_tick();
+  clock.wait_tick();
+  EXPECT_EQ(sink.ticks, 2);
+  EXPECT_EQ(clock.now_units(), 2 * 2048 * 60u);
+  // Waiting counts as time: the next frame ends 1193180 units later.
+  clock.advance_frame();
+  EXPECT_EQ(clock.now_units(), 2 * 2048 * 60u + 1193180u);
+  EXPECT_EQ(sink.ticks, 2 + 9);
+}
+
+TEST(VirtualClock, ASinkThatStopsEndsTheDeliveries) {
+  VirtualClock clock({12, 0, 0, 0}, 60);
+  CountingSink sink;
+  sink.source = &clock;
+  sink.limit = 3;
+  clock.start(sink);
+  clock.advance_frame();
+  EXPECT_EQ(sink.ticks, 3);
+  clock.advance_frame();
+  EXPECT_EQ(sink.ticks, 3);
+}
+
+TEST(VirtualClock, SeedsInOrderThenNothing) {
+  VirtualClock clock({12, 0, 0, 0}, 60);
+  clock.add_seed(43200.5f);
+  clock.add_seed(1.25f);
+  EXPECT_EQ(clock.next_seed(), 43200.5f);
+  EXPECT_EQ(clock.next_seed(), 1.25f);
+  EXPECT_EQ(clock.next_seed(), std::nullopt);
+}
+
+TEST(VirtualClock, RejectsFpsOutOfRange) {
+  EXPECT_THROW(VirtualClock({12, 0, 0, 0}, 0), std::invalid_argument);
+  EXPECT_THROW(VirtualClock({12, 0, 0, 0}, 1001), std::invalid_argument);
+  EXPECT_NO_THROW(VirtualClock({12, 0, 0, 0}, 1000));
+}
+
+}  // namespace
+}  // namespace gb::host
