@@ -22,4 +22,9 @@ void draw_line(Screen& screen, Point from, Point to, std::int16_t colour, std::i
 // The pixel's ColourIndex on the drawing page, -1 outside clip_region.
 std::int16_t read_pixel(const Screen& screen, Single x, Single y);
 
+// A solid plain line in a ColourIndex, clipped and walked as draw_line does,
+// without its checks and without touching last_point: the radius lines of
+// draw_circle.
+void draw_solid_line(Screen& screen, Point from, Point to, ColourIndex colour);
+
 }  // namespace gb::console

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "console/numbers.h"
 #include "host/api/display.h"
@@ -19,11 +21,9 @@ inline constexpr int page_count = 2;  // the game uses pages 0 and 1
 inline constexpr std::int16_t graphics_mode = 7;
 inline constexpr std::int16_t text_mode = 0;
 
-struct Rgb {
-  std::uint8_t red, green, blue;
-};
-// The default palette, in ColourIndex order.
-extern const std::array<Rgb, 16> default_palette;
+using host::Rgb;
+// The default palette, in ColourIndex order; the host shows it.
+inline constexpr const std::array<Rgb, 16>& default_palette = host::default_palette;
 
 struct DisplayPage {
   std::array<ColourIndex, host::page_pixels> pixels{};
@@ -39,6 +39,7 @@ struct Point {
 
 struct ClipRegion {
   std::int16_t left = 0, right = 319, top = 0, bottom = 199;
+  bool contains(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
 };
 
 struct TextCursor {
@@ -53,6 +54,9 @@ struct ScreenState {
   Point last_point{160, 100};
   ClipRegion clip_region{};
   ColourIndex text_colour = 15;
+  // Palette register 0 as set_text_colour's background argument left it; the
+  // host shows the default palette, which the game never changes.
+  std::uint8_t background = 0;
   TextCursor cursor{};
   std::array<DisplayPage, page_count> pages{};
 };
@@ -63,9 +67,37 @@ std::int16_t pixel_coord(Single v);
 // A point given as two Single values.
 Point at(Single x, Single y);
 
+// One pending look at the row above or below a span of flood_fill.
+struct FillEntry {
+  std::int16_t x, y, length;
+  bool up;
+};
+
+// The first-in first-out queue of flood_fill: a ring of fixed capacity made
+// once with the screen, so that a fill allocates nothing.
+class FillQueue {
+ public:
+  explicit FillQueue(std::size_t capacity);
+  // Empties the queue; "Out of memory" when it cannot hold even two entries.
+  void make_ready();
+  // "Out of memory" when the queue is full.
+  void append(const FillEntry& entry);
+  bool empty() const { return count_ == 0; }
+  FillEntry take();
+
+ private:
+  std::unique_ptr<FillEntry[]> entries_;
+  std::size_t capacity_;
+  std::size_t head_ = 0;
+  std::size_t count_ = 0;
+};
+
+// Room for the pending runs of any fill the game makes, many times over.
+inline constexpr std::size_t default_fill_capacity = 16384;
+
 class Screen {
  public:
-  explicit Screen(host::Display& display);
+  explicit Screen(host::Display& display, std::size_t fill_capacity = default_fill_capacity);
 
   void set_screen_mode(std::int16_t mode, std::int16_t drawing_page, std::int16_t visible_page);
   void copy_page(std::int16_t source, std::int16_t destination);
@@ -77,10 +109,18 @@ class Screen {
   DisplayPage& drawing_page() { return state_.pages[state_.drawing_page]; }
   const DisplayPage& drawing_page() const { return state_.pages[state_.drawing_page]; }
   const DisplayPage& visible_page() const { return state_.pages[state_.visible_page]; }
+  FillQueue& fill_queue() { return fill_queue_; }
+
+  // Drawing, pixel reads and text need the graphics mode: "Illegal function
+  // call" in text mode.
+  void require_graphics_mode() const;
 
  private:
+  void enter_graphics_mode();
+
   host::Display& display_;
   ScreenState state_{};
+  FillQueue fill_queue_;
 };
 
 }  // namespace gb::console

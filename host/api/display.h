@@ -2,6 +2,7 @@
 // What the screen service tells the platform: only the visible page, whole.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -13,6 +14,22 @@ inline constexpr int page_pixels = page_width * page_height;
 
 // One page of ColourIndex values (0..15), row by row.
 using PagePixels = std::span<const std::uint8_t, page_pixels>;
+
+// A shown colour, 8 bits per channel.
+struct Rgb {
+  std::uint8_t red, green, blue;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// The fixed 16-colour palette of the graphics mode, in ColourIndex order:
+// the low-intensity colours at AA, brown with its green at 55, and the bright
+// ones with 55 added to every channel.
+inline constexpr std::array<Rgb, 16> default_palette{{
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+}};
 
 class Display {
  public:
