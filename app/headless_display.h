@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The display of a headless run: every shown pass is one frame of virtual
+// time.  The picture itself stays in the screen's pages.
+#pragma once
+
+#include "host/api/display.h"
+#include "host/headless/virtual_clock.h"
+
+namespace gb::app {
+
+class HeadlessDisplay final : public host::Display {
+ public:
+  explicit HeadlessDisplay(host::VirtualClock& clock) : clock_(clock) {}
+  void set_graphics_mode(bool) override {}
+  void show(host::PagePixels) override { clock_.advance_frame(); }
+
+ private:
+  host::VirtualClock& clock_;
+};
+
+}  // namespace gb::app

@@ -1,0 +1,185 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "app/key_script.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <optional>
+#include <string_view>
+
+namespace gb::app {
+
+namespace {
+
+using host::KeyEvent;
+
+constexpr std::uint8_t no_scan = 0;
+
+struct NamedKey {
+  std::string_view name;
+  KeyEvent event;
+};
+
+// The grey arrow keys, Esc and Enter as the enhanced keyboard delivers them.
+constexpr NamedKey named_keys[] = {
+    {"left", {0, 0x4B}}, {"right", {0, 0x4D}}, {"up", {0, 0x48}},
+    {"down", {0, 0x50}}, {"esc", {27, 0x01}},  {"enter", {13, 0x1C}},
+};
+
+// Decimal, or hexadecimal after "0x"; the whole text, nothing else.
+std::optional<std::uint64_t> parse_unsigned(std::string_view text) {
+  int base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    text.remove_prefix(2);
+  }
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// Decimal digits, optionally signed, with an optional fraction and exponent:
+// the decimal numbers that strtof reads, without its hexadecimal, infinity
+// and NaN forms.
+bool is_decimal_number(std::string_view text) {
+  std::size_t i = 0;
+  const auto digits = [&] {
+    const std::size_t start = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i - start;
+  };
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  std::size_t mantissa = digits();
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  return i == text.size();
+}
+
+class LineParser {
+ public:
+  LineParser(const std::string& name, int line_number) : name_(name), line_number_(line_number) {}
+
+  [[noreturn]] void fail(std::string_view reason) const {
+    throw ScriptError(name_ + ":" + std::to_string(line_number_) + ": " + std::string(reason));
+  }
+
+  std::uint8_t byte_value(std::string_view text, unsigned low, std::string_view what) const {
+    const auto value = parse_unsigned(text);
+    if (!value) fail(std::string(what) + " '" + std::string(text) + "' is not a number");
+    if (*value < low || *value > 255)
+      fail(std::string(what) + " " + std::string(text) + " is out of range " + std::to_string(low) +
+           "..255");
+    return static_cast<std::uint8_t>(*value);
+  }
+
+  KeyEvent key_event(std::string_view word) const {
+    for (const NamedKey& key : named_keys)
+      if (word == key.name) return key.event;
+    if (word.starts_with("char:")) return {byte_value(word.substr(5), 1, "character code"), no_scan};
+    if (word.starts_with("scan:")) return {0, byte_value(word.substr(5), 0, "scan code")};
+    if (word.starts_with("raw:")) {
+      const std::string_view codes = word.substr(4);
+      const std::size_t colon = codes.find(':');
+      if (colon == std::string_view::npos) fail("raw key '" + std::string(word) + "' needs raw:C:S");
+      return {byte_value(codes.substr(0, colon), 0, "character code"),
+              byte_value(codes.substr(colon + 1), 0, "scan code")};
+    }
+    fail("unknown key '" + std::string(word) + "'");
+  }
+
+  float seed_value(std::string_view text) const {
+    if (!is_decimal_number(text)) fail("seed '" + std::string(text) + "' is not a decimal number");
+    const std::string copy(text);
+    const float value = std::strtof(copy.c_str(), nullptr);
+    if (!std::isfinite(value)) fail("seed " + copy + " is too large for a Single");
+    return value;
+  }
+
+  std::int64_t pass_index(std::string_view text, std::int64_t previous) const {
+    std::int64_t pass = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), pass);
+    if (error != std::errc{} || end != text.data() + text.size() || pass < 0)
+      fail("expected a pass number or 'seed', got '" + std::string(text) + "'");
+    if (pass < previous)
+      fail("pass " + std::to_string(pass) + " comes after pass " + std::to_string(previous));
+    return pass;
+  }
+
+ private:
+  const std::string& name_;
+  int line_number_;
+};
+
+std::vector<std::string_view> split_words(std::string_view line) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    const std::size_t start = line.find_first_not_of(" \t\r", i);
+    if (start == std::string_view::npos) break;
+    const std::size_t end = std::min(line.find_first_of(" \t\r", start), line.size());
+    words.push_back(line.substr(start, end - start));
+    i = end;
+  }
+  return words;
+}
+
+void parse_line(std::string_view line, const LineParser& parser, KeyScript& script) {
+  const std::vector<std::string_view> words = split_words(line);
+  if (words.empty()) return;  // a blank line
+  if (words[0] == "seed") {
+    if (words.size() != 2) parser.fail("expected 'seed VALUE'");
+    script.seeds.push_back(parser.seed_value(words[1]));
+    return;
+  }
+  const std::int64_t previous = script.keys.empty() ? 0 : script.keys.back().pass;
+  const std::int64_t pass = parser.pass_index(words[0], previous);
+  if (words.size() == 1) parser.fail("pass " + std::to_string(pass) + " has no keys");
+  for (std::size_t i = 1; i < words.size(); ++i)
+    script.keys.push_back({pass, parser.key_event(words[i])});
+}
+
+}  // namespace
+
+KeyScript parse_key_script(std::istream& in, const std::string& name) {
+  KeyScript script;
+  std::string line;
+  for (int line_number = 1; std::getline(in, line); ++line_number) {
+    if (line.starts_with('#')) continue;
+    parse_line(line, LineParser(name, line_number), script);
+  }
+  if (in.bad()) throw ScriptError(name + ": read error");
+  return script;
+}
+
+KeyScript load_key_script(const std::string& path) {
+  if (path == "-") return parse_key_script(std::cin, "<stdin>");
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) throw ScriptError(path + ": is a directory");
+  std::ifstream file(path);
+  if (!file) throw ScriptError(path + ": " + std::strerror(errno));
+  return parse_key_script(file, path);
+}
+
+void KeyFeeder::feed(std::int64_t index) {
+  while (next_ < keys_.size() && keys_[next_].pass <= index) {
+    if (keys_[next_].pass == index) buffer_.push(keys_[next_].event);
+    ++next_;
+  }
+}
+
+}  // namespace gb::app

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Key scripts: the key events and timer readings that a run plays instead of
+// a live keyboard and clock.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "host/api/keys.h"
+
+namespace gb::app {
+
+struct ScriptedKey {
+  std::int64_t pass;  // enters the buffer before the key poll of this pass
+  host::KeyEvent event;
+  friend bool operator==(const ScriptedKey&, const ScriptedKey&) = default;
+};
+
+struct KeyScript {
+  std::vector<ScriptedKey> keys;  // in file order; passes never decrease
+  std::vector<float> seeds;       // timer readings, in file order
+};
+
+// "FILE:LINE: reason", or "FILE: reason" when the file cannot be read.
+class ScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// `name` is the file name used in error messages.
+KeyScript parse_key_script(std::istream& in, const std::string& name);
+// "-" reads standard input.
+KeyScript load_key_script(const std::string& path);
+
+// Hands the scripted keys of each pass to the keyboard buffer, in order.
+class KeyFeeder {
+ public:
+  KeyFeeder(const std::vector<ScriptedKey>& keys, host::KeyBuffer& buffer)
+      : keys_(keys), buffer_(buffer) {}
+  // Before the key poll of pass `index`: every key of that pass enters the
+  // buffer; one that finds it full is lost.
+  void feed(std::int64_t index);
+
+ private:
+  const std::vector<ScriptedKey>& keys_;
+  host::KeyBuffer& buffer_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace gb::app

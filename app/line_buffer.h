@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// One line of text built in place and written whole: traces and recordings
+// write a line per event without allocating.
+#pragma once
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+namespace gb::app {
+
+class LineBuffer {
+ public:
+  // The longest line written is a pass with its 31 stones, well under this.
+  static constexpr std::size_t capacity = 4096;
+
+  void append(std::string_view text) {
+    std::memcpy(data_ + size_, text.data(), text.size());
+    size_ += text.size();
+  }
+  void append(char c) { data_[size_++] = c; }
+  void append_int(std::int64_t value) { size_ = end_of(std::to_chars(at(), limit(), value)); }
+  // The shortest decimal text that reads back as the same binary32 value.
+  void append_single(float value) { size_ = end_of(std::to_chars(at(), limit(), value)); }
+  // Writes the line and starts the next; false when the write failed.
+  bool write_to(std::FILE* file) {
+    const bool written = std::fwrite(data_, 1, size_, file) == size_;
+    size_ = 0;
+    return written;
+  }
+  std::string_view text() const { return {data_, size_}; }
+
+ private:
+  char* at() { return data_ + size_; }
+  char* limit() { return data_ + capacity; }
+  std::size_t end_of(std::to_chars_result result) const {
+    return static_cast<std::size_t>(result.ptr - data_);
+  }
+
+  char data_[capacity];
+  std::size_t size_ = 0;
+};
+
+}  // namespace gb::app

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The command line: what a run is asked to do, checked before anything starts.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "host/api/time.h"
+
+namespace gb::app {
+
+struct Options {
+  bool headless = false;
+  std::optional<std::int64_t> passes;  // stop after this many passes
+  std::string keys;                    // key script; "-" is standard input; empty: none
+  host::TimeOfDay clock{12, 0, 0, 0};  // start of the virtual clock
+  int fps = 60;                        // shown passes per second
+  std::string trace;                   // "-" is standard output; empty: none
+  std::string frames;                  // directory of one PNG per shown pass; empty: none
+  std::string screenshot;              // PNG of the visible page at the end; empty: none
+  std::string record;                  // key script of the game played; empty: none
+  // Window only.
+  int scale = 0;  // 0: fit the screen
+  bool square_pixels = false;
+  bool fullscreen = false;
+  bool stats = false;
+  float volume = 0.25f;
+  bool mute = false;
+  bool no_sound = false;
+};
+
+// Either the options of a run, or the exit status of a command line that ends
+// at once: 0 after --help and --version (printed on standard output), 2 after
+// a bad one (the reason on standard error).
+struct CommandLine {
+  std::optional<Options> options;
+  int exit_status = 0;
+};
+
+CommandLine parse_command_line(int argc, const char* const* argv);
+
+// "HH:MM:SS.cc", two digits each; nothing when the text is not a time of day.
+std::optional<host::TimeOfDay> parse_time_of_day(const std::string& text);
+
+}  // namespace gb::app

@@ -1,0 +1,260 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "app/runner.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "app/headless_display.h"
+#include "host/headless/png_writer.h"
+#include "host/headless/stdio_terminal.h"
+#include "host/headless/virtual_clock.h"
+
+namespace gb::app {
+
+namespace {
+
+constexpr int bad_input = 2;
+constexpr int failed_output = 1;
+
+// The console services of a run, created once; the pages are too large for
+// the stack of a thread, so the whole set lives on the heap.
+struct Services {
+  Services(Hosts hosts, const Options& options, const KeyScript& script, const RunFiles& files)
+      : screen(hosts.display),
+        observer(options, script, files, screen, hosts),
+        keyboard(observer.key_source()),
+        sound(hosts.ticks, hosts.speaker, &observer),
+        clock(hosts.time, &observer),
+        console{screen, keyboard, sound, random, clock} {}
+
+  console::Screen screen;
+  RunObserver observer;
+  console::Keyboard keyboard;
+  console::Sound sound;
+  console::Random random;
+  console::Clock clock;
+  console::Console console;
+  game::GameState state{};
+};
+
+void register_shutdown_steps(console::Runtime& runtime, Services& services, Hosts hosts) {
+  runtime.register_shutdown(console::ShutdownSlot::sound_off, [&services] {
+    services.observer.end_recording();
+    services.sound.stop_player();
+  });
+  runtime.register_shutdown(console::ShutdownSlot::display_back, [&services] {
+    services.observer.write_screenshot();
+    services.screen.restore_text_mode();
+  });
+  // Keys typed from here on belong to nobody.
+  runtime.register_shutdown(console::ShutdownSlot::input_back, [&buffer = hosts.buffer] {
+    buffer.set_listener(nullptr);
+    buffer.clear();
+  });
+}
+
+std::string system_reason(const std::string& path) { return path + ": " + std::strerror(errno); }
+
+// Output files are made only after everything read has been checked, and
+// taken back when a later one cannot be made, so a failed start leaves none.
+class OutputFiles {
+ public:
+  explicit OutputFiles(const Options& options) : options_(options) {}
+  ~OutputFiles() { close_all(); }
+
+  // The reason on standard error and false when one cannot be made.
+  bool open() {
+    if (!check_screenshot_dir()) return false;
+    if (!open_file(options_.trace, files_.trace) || !open_file(options_.record, files_.record) ||
+        !make_frames_dir()) {
+      close_all();
+      remove_created();
+      return false;
+    }
+    return true;
+  }
+  const RunFiles& files() const { return files_; }
+
+  // False when written data did not reach its file; the reason is on standard error.
+  bool close_all() {
+    const bool trace_ok = close(files_.trace, options_.trace);
+    const bool record_ok = close(files_.record, options_.record);
+    return trace_ok && record_ok;
+  }
+
+ private:
+  bool open_file(const std::string& path, std::FILE*& file) {
+    if (path.empty()) return true;
+    if (path == "-") {
+      // The error report goes straight to the same descriptor: lines must
+      // not wait in a buffer behind it.
+      std::setvbuf(stdout, nullptr, _IOLBF, 0);
+      file = stdout;
+      return true;
+    }
+    file = std::fopen(path.c_str(), "w");
+    if (file == nullptr) return report(system_reason(path));
+    created_.push_back(path);
+    return true;
+  }
+
+  bool make_frames_dir() {
+    if (options_.frames.empty()) return true;
+    std::error_code error;
+    std::filesystem::create_directories(options_.frames, error);
+    if (!error && std::filesystem::is_directory(options_.frames, error)) return true;
+    return report(options_.frames + ": " + (error ? error.message() : "not a directory"));
+  }
+
+  // The screenshot is written at the end; a directory that is not there is
+  // found now, before a long run is lost to it.
+  bool check_screenshot_dir() {
+    if (options_.screenshot.empty()) return true;
+    const std::filesystem::path parent = std::filesystem::path(options_.screenshot).parent_path();
+    std::error_code error;
+    if (parent.empty() || std::filesystem::is_directory(parent, error)) return true;
+    return report(options_.screenshot + ": no directory " + parent.string());
+  }
+
+  static bool close(std::FILE*& file, const std::string& path) {
+    if (file == nullptr) return true;
+    const bool ok = file == stdout ? std::fflush(file) == 0 && !std::ferror(file)
+                                   : !std::ferror(file) & (std::fclose(file) == 0);
+    file = nullptr;
+    return ok || report(path + ": write error");
+  }
+
+  void remove_created() {
+    for (const std::string& path : created_) std::remove(path.c_str());
+  }
+
+  static bool report(const std::string& reason) {
+    std::cerr << "gravelbouncer: " << reason << '\n';
+    return false;
+  }
+
+  const Options& options_;
+  RunFiles files_;
+  std::vector<std::string> created_;
+};
+
+}  // namespace
+
+RunObserver::RunObserver(const Options& options, const KeyScript& script, const RunFiles& files,
+                         const console::Screen& screen, Hosts hosts)
+    : options_(options),
+      screen_(screen),
+      feeder_(script.keys, hosts.buffer),
+      trace_file_(files.trace),
+      record_file_(files.record),
+      keys_(hosts.keys) {
+  if (files.trace != nullptr) trace_.emplace(files.trace);
+  if (files.record != nullptr) {
+    recorder_.emplace(files.record, hosts.keys);
+    hosts.buffer.set_listener(&*recorder_);
+  }
+  if (!options.frames.empty()) frames_.emplace(options.frames);
+}
+
+host::KeySource& RunObserver::key_source() {
+  if (recorder_) return *recorder_;
+  return keys_;
+}
+
+void RunObserver::pass_begins(std::int64_t index) {
+  if (recorder_) recorder_->pass_begins(index);
+  feeder_.feed(index);
+}
+
+bool RunObserver::pass_ended(const game::PassReport& report) {
+  if (trace_) trace_->pass_ended(report);
+  if (frames_ && report.end == game::PassEnd::shown) {
+    try {
+      frames_->write(report.index, screen_.visible_page().pixels);
+    } catch (const std::runtime_error& e) {
+      fail(e.what());
+    }
+  }
+  const bool limit_reached = options_.passes && report.index + 1 >= *options_.passes;
+  return !limit_reached && failure_.empty();
+}
+
+void RunObserver::seed_read(console::Single value) {
+  if (trace_) trace_->seed_read(value);
+  if (recorder_) recorder_->seed_read(value);
+}
+
+void RunObserver::sound_queued(const console::SoundEntry& entry) {
+  if (trace_) trace_->sound_queued(entry);
+}
+
+void RunObserver::end_recording() {
+  if (recorder_) recorder_->end_recording();
+}
+
+void RunObserver::write_screenshot() {
+  if (options_.screenshot.empty()) return;
+  try {
+    host::write_page_png(options_.screenshot, screen_.visible_page().pixels);
+  } catch (const std::runtime_error& e) {
+    fail(e.what());
+  }
+}
+
+void RunObserver::fail(std::string reason) {
+  if (failure_.empty()) failure_ = std::move(reason);
+}
+
+int RunObserver::finish(int status) {
+  if (trace_ && !trace_->ok()) fail(options_.trace + ": write error");
+  if (recorder_ && !recorder_->ok()) fail(options_.record + ": write error");
+  if (failure_.empty()) return status;
+  std::cerr << "gravelbouncer: " << failure_ << '\n';
+  return status == 0 ? failed_output : status;
+}
+
+int play_game(console::Runtime& runtime, Hosts hosts, const Options& options,
+              const KeyScript& script, const RunFiles& files) {
+  const auto services = std::make_unique<Services>(hosts, options, script, files);
+  register_shutdown_steps(runtime, *services, hosts);
+  const int status = runtime.start_runtime(
+      [&s = *services] { game::start_program(s.state, s.console, &s.observer); });
+  hosts.buffer.set_listener(nullptr);
+  return services->observer.finish(status);
+}
+
+int run_headless(const Options& options, const KeyScript& script, const RunFiles& files) {
+  host::StdioTerminal terminal;
+  console::Runtime runtime(terminal, false);
+  host::VirtualClock clock(options.clock, options.fps);
+  for (const float seed : script.seeds) clock.add_seed(seed);
+  host::SilentSpeaker speaker;
+  HeadlessDisplay display(clock);
+  host::KeyBuffer buffer;
+  return play_game(runtime, {display, buffer, buffer, clock, speaker, clock}, options, script,
+                   files);
+}
+
+int run_program(int argc, const char* const* argv) {
+  const CommandLine command_line = parse_command_line(argc, argv);
+  if (!command_line.options) return command_line.exit_status;
+  const Options& options = *command_line.options;
+  KeyScript script;
+  try {
+    if (!options.keys.empty()) script = load_key_script(options.keys);
+  } catch (const ScriptError& e) {
+    std::cerr << "gravelbouncer: " << e.what() << '\n';
+    return bad_input;
+  }
+  OutputFiles outputs(options);
+  if (!outputs.open()) return bad_input;
+  const int status = options.headless ? run_headless(options, script, outputs.files())
+                                      : run_window(options, script, outputs.files());
+  const bool closed = outputs.close_all();
+  return closed || status != 0 ? status : failed_output;
+}
+
+}  // namespace gb::app

@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "app/key_script.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace gb::app {
+namespace {
+
+using host::KeyEvent;
+
+KeyScript parse(const std::string& text) {
+  std::istringstream in(text);
+  return parse_key_script(in, "keys.txt");
+}
+
+TEST(KeyScript, EveryKeyKindInDecimalAndHex) {
+  const KeyScript script = parse(
+      "0 left right up down\n"
+      "0 esc enter\n"
+      "3 char:65 char:0x41 char:255 scan:0 scan:0x3B scan:255\n"
+      "3 raw:0:0 raw:0xE0:0x48 raw:255:255 raw:13:0X1c\n");
+  const std::vector<ScriptedKey> expected = {
+      {0, {0, 0x4B}},  {0, {0, 0x4D}},    {0, {0, 0x48}},     {0, {0, 0x50}},   {0, {27, 0x01}},
+      {0, {13, 0x1C}}, {3, {65, 0}},      {3, {65, 0}},       {3, {255, 0}},    {3, {0, 0}},
+      {3, {0, 0x3B}},  {3, {0, 255}},     {3, {0, 0}},        {3, {0xE0, 0x48}}, {3, {255, 255}},
+      {3, {13, 0x1C}},
+  };
+  EXPECT_EQ(script.keys, expected);
+  EXPECT_TRUE(script.seeds.empty());
+}
+
+TEST(KeyScript, SeedsCommentsAndBlankLines) {
+  const KeyScript script = parse(
+      "# a replay\n"
+      "\n"
+      "   \t\n"
+      "seed 43200.5\n"
+      "2 enter\r\n"
+      "seed 0.1\n"
+      "seed 1e3\n"
+      "seed -2.5\n"
+      "2   up\tdown  \n");
+  ASSERT_EQ(script.seeds.size(), 4u);
+  EXPECT_EQ(script.seeds[0], 43200.5f);
+  EXPECT_EQ(script.seeds[1], 0.1f);  // rounded to the nearest binary32, as strtof does
+  EXPECT_EQ(script.seeds[2], 1000.0f);
+  EXPECT_EQ(script.seeds[3], -2.5f);
+  const std::vector<ScriptedKey> expected = {{2, {13, 0x1C}}, {2, {0, 0x48}}, {2, {0, 0x50}}};
+  EXPECT_EQ(script.keys, expected);
+}
+
+TEST(KeyScript, ErrorsNameTheFileAndLine) {
+  const struct {
+    const char* text;
+    const char* message;  // the start of the error
+  } cases[] = {
+      {"0 left\n1 jump\n", "keys.txt:2: unknown key 'jump'"},
+      {"# fine\n\n0 char:0\n", "keys.txt:3: character code 0 is out of range 1..255"},
+      {"0 char:256\n", "keys.txt:1: character code 256"},
+      {"0 scan:0x100\n", "keys.txt:1: scan code 0x100"},
+      {"0 raw:1\n", "keys.txt:1: raw key"},
+      {"0 raw:1:2:3\n", "keys.txt:1: scan code '2:3'"},
+      {"0 raw:-1:2\n", "keys.txt:1: character code '-1'"},
+      {"0 char:0x\n", "keys.txt:1: character code '0x'"},
+      {"5 up\n4 down\n", "keys.txt:2: pass 4 comes after pass 5"},
+      {"-1 up\n", "keys.txt:1: expected a pass number"},
+      {"0x10 up\n", "keys.txt:1: expected a pass number"},
+      {"7\n", "keys.txt:1: pass 7 has no keys"},
+      {"hello world\n", "keys.txt:1: expected a pass number"},
+      {" # not a comment\n", "keys.txt:1:"},
+      {"seed\n", "keys.txt:1: expected 'seed VALUE'"},
+      {"seed 1 2\n", "keys.txt:1: expected 'seed VALUE'"},
+      {"seed 0x10\n", "keys.txt:1: seed '0x10' is not a decimal number"},
+      {"seed nan\n", "keys.txt:1: seed 'nan'"},
+      {"seed 1e39\n", "keys.txt:1: seed 1e39 is too large"},
+      {"0 LEFT\n", "keys.txt:1: unknown key 'LEFT'"},
+  };
+  for (const auto& c : cases) {
+    try {
+      parse(c.text);
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const ScriptError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+    }
+  }
+}
+
+TEST(KeyScript, MissingFileIsNamed) {
+  try {
+    load_key_script("/nonexistent/keys.txt");
+    ADD_FAILURE() << "no error";
+  } catch (const ScriptError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("/nonexistent/keys.txt: ", 0), 0u) << e.what();
+  }
+}
+
+TEST(KeyFeeder, KeysEnterBeforeTheirPassAndAFullBufferLosesThem) {
+  std::vector<ScriptedKey> keys;
+  for (int i = 0; i < 17; ++i) keys.push_back({2, {static_cast<std::uint8_t>(i + 1), 0}});
+  keys.push_back({4, {99, 0}});
+  keys.push_back({9, {100, 0}});  // the feed skips pass 9: the key never enters
+  keys.push_back({10, {101, 0}});
+  host::KeyBuffer buffer;
+  KeyFeeder feeder(keys, buffer);
+  feeder.feed(0);
+  feeder.feed(1);
+  EXPECT_EQ(buffer.size(), 0);
+  feeder.feed(2);
+  EXPECT_EQ(buffer.size(), host::KeyBuffer::capacity);
+  KeyEvent event;
+  for (int i = 0; i < host::KeyBuffer::capacity; ++i) {
+    ASSERT_TRUE(buffer.take_key(event));
+    EXPECT_EQ(event.character, i + 1);  // 16 and 17 were lost
+  }
+  feeder.feed(3);
+  feeder.feed(4);
+  ASSERT_TRUE(buffer.take_key(event));
+  EXPECT_EQ(event.character, 99);
+  feeder.feed(10);
+  ASSERT_TRUE(buffer.take_key(event));
+  EXPECT_EQ(event.character, 101);
+  EXPECT_FALSE(buffer.take_key(event));
+}
+
+}  // namespace
+}  // namespace gb::app

@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace gb::app {
+namespace {
+
+CommandLine parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "gravelbouncer");
+  return parse_command_line(static_cast<int>(args.size()), args.data());
+}
+
+TEST(CommandLine, HeadlessRunTakesEveryOption) {
+  const CommandLine line = parse({"--headless", "--passes", "500", "--keys", "k.txt", "--clock",
+                                  "23:59:59.99", "--fps", "1000", "--trace", "-", "--frames", "f",
+                                  "--screenshot", "s.png", "--record", "r.txt"});
+  ASSERT_TRUE(line.options);
+  const Options& o = *line.options;
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.passes, 500);
+  EXPECT_EQ(o.keys, "k.txt");
+  EXPECT_EQ(o.clock.hours, 23);
+  EXPECT_EQ(o.clock.minutes, 59);
+  EXPECT_EQ(o.clock.seconds, 59);
+  EXPECT_EQ(o.clock.hundredths, 99);
+  EXPECT_EQ(o.fps, 1000);
+  EXPECT_EQ(o.trace, "-");
+  EXPECT_EQ(o.frames, "f");
+  EXPECT_EQ(o.screenshot, "s.png");
+  EXPECT_EQ(o.record, "r.txt");
+}
+
+TEST(CommandLine, DefaultsAreTheWindowsAndNoon) {
+  const CommandLine line = parse({"--headless", "--passes", "1"});
+  ASSERT_TRUE(line.options);
+  EXPECT_EQ(line.options->fps, 60);
+  EXPECT_EQ(line.options->clock.hours, 12);
+  EXPECT_EQ(line.options->clock.minutes + line.options->clock.seconds + line.options->clock.hundredths, 0);
+
+  const CommandLine window = parse({"--scale", "3", "--square-pixels", "--volume", "0.5", "--no-sound"});
+  ASSERT_TRUE(window.options);
+  EXPECT_FALSE(window.options->headless);
+  EXPECT_FALSE(window.options->passes);
+  EXPECT_EQ(window.options->scale, 3);
+  EXPECT_TRUE(window.options->square_pixels);
+  EXPECT_FLOAT_EQ(window.options->volume, 0.5f);
+  EXPECT_TRUE(window.options->no_sound);
+}
+
+TEST(CommandLine, BadCommandLinesEndWithStatus2) {
+  const std::vector<std::vector<const char*>> bad = {
+      {"--headless"},  // --passes missing
+      {"--headless", "--passes", "0"},
+      {"--headless", "--passes", "-3"},
+      {"--headless", "--passes", "ten"},
+      {"--headless", "--passes", "5", "--fps", "0"},
+      {"--headless", "--passes", "5", "--fps", "1001"},
+      {"--headless", "--passes", "5", "--clock", "24:00:00.00"},
+      {"--headless", "--passes", "5", "--clock", "12:60:00.00"},
+      {"--headless", "--passes", "5", "--clock", "12:00:00"},
+      {"--headless", "--passes", "5", "--clock", "1:00:00.00"},
+      {"--headless", "--passes", "5", "--scale", "2"},  // a window option
+      {"--headless", "--passes", "5", "--mute"},
+      {"--clock", "12:00:00.00"},  // the window has no virtual clock
+      {"--volume", "1.5"},
+      {"--no-such-option"},
+      {"stray"},
+  };
+  for (const auto& args : bad) {
+    testing::internal::CaptureStderr();
+    const CommandLine line = parse(args);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(line.options) << args[0];
+    EXPECT_EQ(line.exit_status, 2) << args[0];
+    EXPECT_FALSE(err.empty()) << args[0];
+  }
+}
+
+TEST(CommandLine, HelpAndVersionEndWithStatus0OnStandardOutput) {
+  testing::internal::CaptureStdout();
+  const CommandLine version = parse({"--version"});
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "gravelbouncer 1.0.0\n");
+  EXPECT_FALSE(version.options);
+  EXPECT_EQ(version.exit_status, 0);
+
+  testing::internal::CaptureStdout();
+  const CommandLine help = parse({"--help"});
+  const std::string text = testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(help.options);
+  EXPECT_EQ(help.exit_status, 0);
+  for (const char* option : {"--headless", "--passes", "--keys", "--clock", "--fps", "--trace",
+                             "--frames", "--screenshot", "--record", "--scale", "--volume"})
+    EXPECT_NE(text.find(option), std::string::npos) << option;
+}
+
+TEST(TimeOfDay, TwoDigitsEachWithinTheDay) {
+  EXPECT_TRUE(parse_time_of_day("00:00:00.00"));
+  const auto t = parse_time_of_day("07:08:09.05");
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->hours, 7);
+  EXPECT_EQ(t->minutes, 8);
+  EXPECT_EQ(t->seconds, 9);
+  EXPECT_EQ(t->hundredths, 5);
+  for (const char* bad : {"", "12:00:00.0", "12:00:00.000", "12-00-00.00", "12:00:60.00",
+                          "a2:00:00.00", "12:00:00,00", " 12:00:00.00"})
+    EXPECT_FALSE(parse_time_of_day(bad)) << bad;
+}
+
+}  // namespace
+}  // namespace gb::app

@@ -1,0 +1,241 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The program as other tools see it: its command line, exit statuses, trace,
+// frames and key scripts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/tests/run_child.h"
+
+namespace gb::app {
+namespace {
+
+using testing_support::ChildResult;
+using testing_support::lines_of;
+using testing_support::read_file;
+using testing_support::run_program;
+using testing_support::TempDir;
+
+// The text of one member of a trace line: a number, or a string without its quotes.
+std::string member(const std::string& line, const std::string& name) {
+  const std::string key = "\"" + name + "\":";
+  const std::size_t at = line.find(key);
+  if (at == std::string::npos) return "<none>";
+  std::size_t start = at + key.size();
+  if (line[start] == '"') return line.substr(start + 1, line.find('"', start + 1) - start - 1);
+  return line.substr(start, line.find_first_of(",}]", start) - start);
+}
+
+struct Trace {
+  std::vector<std::string> passes;  // the pass lines, in order
+  std::vector<std::string> seeds;   // the seed values, in order
+  std::vector<std::string> all;
+};
+
+Trace parse_trace(const std::string& text) {
+  Trace trace;
+  trace.all = lines_of(text);
+  for (const std::string& line : trace.all) {
+    if (line.starts_with("{\"pass\":")) trace.passes.push_back(line);
+    if (line.starts_with("{\"seed\":")) trace.seeds.push_back(member(line, "seed"));
+  }
+  return trace;
+}
+
+class Program : public testing::Test {
+ protected:
+  // A headless run of `passes` passes with this key script and a trace.
+  ChildResult run_headless(int passes, const std::string& keys, std::vector<std::string> more = {}) {
+    std::vector<std::string> args = {"--headless", "--passes", std::to_string(passes), "--trace",
+                                     trace_path()};
+    if (!keys.empty()) {
+      args.push_back("--keys");
+      args.push_back(dir_.write("keys.txt", keys));
+    }
+    args.insert(args.end(), more.begin(), more.end());
+    return run_program(args);
+  }
+  std::string trace_path() const { return dir_.path("trace.jsonl"); }
+  Trace trace() const { return parse_trace(read_file(trace_path())); }
+
+  TempDir dir_;
+};
+
+TEST_F(Program, BadInputEndsWithStatus2BeforeAnyOutput) {
+  const struct {
+    std::vector<std::string> args;
+    const char* keys;      // a key script given with --keys; null for none
+    const char* expected;  // on standard error
+  } cases[] = {
+      {{"--headless", "--passes", "5"}, "0 left\n# ok\n1 hop\n", "keys.txt:3: unknown key 'hop'"},
+      {{"--headless", "--passes", "5"}, "0 scan:256\n", "keys.txt:1: scan code 256"},
+      {{"--headless", "--passes", "5"}, "3 up\n2 up\n", "keys.txt:2: pass 2 comes after pass 3"},
+      {{"--headless", "--passes", "5"}, "\n\nseed 1\nsomething else\n", "keys.txt:4:"},
+      {{"--headless", "--passes", "5", "--keys", "/nonexistent/k.txt"}, nullptr, "/nonexistent/k.txt"},
+      {{"--headless"}, nullptr, "--passes"},
+      {{"--headless", "--passes", "5", "--fps", "0"}, nullptr, "--fps"},
+      {{"--headless", "--passes", "5", "--fps", "1001"}, nullptr, "--fps"},
+      {{"--headless", "--passes", "5", "--clock", "25:00:00.00"}, nullptr, "--clock"},
+      {{"--headless", "--passes", "5", "--frames", "/dev/null/frames"}, nullptr, "/dev/null/frames"},
+      {{"--headless", "--passes", "5", "--screenshot", "/nonexistent/s.png"}, nullptr,
+       "/nonexistent/s.png"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--trace", trace_path(), "--record", dir_.path("record.txt")});
+    if (c.keys != nullptr) args.insert(args.end(), {"--keys", dir_.write("keys.txt", c.keys)});
+    const ChildResult result = run_program(args);
+    EXPECT_EQ(result.status, 2) << c.expected;
+    EXPECT_NE(result.err.find(c.expected), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "") << c.expected;
+    EXPECT_FALSE(std::filesystem::exists(trace_path())) << c.expected;
+    EXPECT_FALSE(std::filesystem::exists(dir_.path("record.txt"))) << c.expected;
+  }
+}
+
+TEST_F(Program, ARunTimeErrorEndsWithTheReportAndStatus1) {
+  ::setenv("GRAVELBOUNCER_TEST_RAISE_ERROR", "5", 1);
+  const ChildResult result = run_headless(10, "");
+  ::unsetenv("GRAVELBOUNCER_TEST_RAISE_ERROR");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out.rfind("\r\nIllegal function call in module _XELTLST at address ", 0), 0u)
+      << result.out;
+  EXPECT_EQ(result.out.find("Hit any key"), std::string::npos);
+  EXPECT_TRUE(trace().passes.empty());
+}
+
+TEST_F(Program, HelpAndVersion) {
+  const ChildResult version = run_program({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "gravelbouncer 1.0.0\n");
+  const ChildResult help = run_program({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--headless"), std::string::npos);
+}
+
+TEST_F(Program, FirstShownPassHasTheBallAt3And3AndTheMenuFollows) {
+  const ChildResult result = run_headless(4, "");
+  ASSERT_EQ(result.status, 0) << result.err;
+  const Trace t = trace();
+  ASSERT_EQ(t.passes.size(), 4u);
+  const auto shown = std::find_if(t.passes.begin(), t.passes.end(), [](const std::string& line) {
+    return member(line, "end") == "shown";
+  });
+  ASSERT_NE(shown, t.passes.end());
+  EXPECT_EQ(member(*shown, "kind"), "play");
+  EXPECT_EQ(member(*shown, "ball_x"), "3");
+  EXPECT_EQ(member(*shown, "ball_y"), "3");
+  ASSERT_NE(shown + 1, t.passes.end());
+  EXPECT_EQ(member(*(shown + 1), "kind"), "menu");
+  for (std::size_t i = 0; i < t.passes.size(); ++i) EXPECT_EQ(member(t.passes[i], "pass"), std::to_string(i));
+}
+
+TEST_F(Program, QuitThroughTheMenuEndsWithStatus0) {
+  // Pass 2 is the first menu pass: up moves the marker from NEW GAME to QUIT,
+  // and the next menu pass takes Enter.
+  const ChildResult result = run_headless(100, "2 up enter\n");
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  const Trace t = trace();
+  ASSERT_EQ(t.passes.size(), 4u);
+  EXPECT_EQ(member(t.passes[2], "key"), "0048");
+  EXPECT_EQ(member(t.passes[2], "menu_choice"), "3");
+  EXPECT_EQ(member(t.passes.back(), "kind"), "menu");
+  EXPECT_EQ(member(t.passes.back(), "end"), "quit");
+  EXPECT_EQ(member(t.passes.back(), "key"), "0d");
+  EXPECT_EQ(t.all.back(), t.passes.back());
+}
+
+TEST_F(Program, OnePngPerShownPassAndTheCheckerAgrees) {
+  const std::string frames = dir_.path("frames/deeper");
+  const ChildResult result =
+      run_headless(400, "2 esc\n5 left left\n40 right\n90 esc\n95 down enter\n99 char:120\n120 esc\n",
+                   {"--frames", frames, "--screenshot", dir_.path("last.png")});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const Trace t = trace();
+  std::vector<std::string> expected;
+  std::string last_shown;
+  for (const std::string& line : t.passes)
+    if (member(line, "end") == "shown") {
+      char name[16];
+      std::snprintf(name, sizeof name, "%06d.png", std::atoi(member(line, "pass").c_str()));
+      expected.push_back(name);
+      last_shown = name;
+    }
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(frames))
+    found.push_back(entry.path().filename().string());
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, expected);
+  EXPECT_GT(found.size(), 100u);
+  // The screenshot is the page that the last shown pass left visible.
+  EXPECT_EQ(read_file(dir_.path("last.png")), read_file(frames + "/" + last_shown));
+  const std::string check = std::string(GB_CHECK_HEADLESS_OUTPUT) + " " + trace_path() + " " + frames;
+  EXPECT_EQ(std::system(check.c_str()), 0);
+}
+
+TEST_F(Program, TheClockAndTheSeedLinesGiveTheTimerReadings) {
+  // Enter at NEW GAME in the first menu pass reads the timer a second time.
+  ASSERT_EQ(run_headless(4, "2 enter\n", {"--clock", "01:02:03.45", "--fps", "1"}).status, 0);
+  EXPECT_EQ(trace().seeds, (std::vector<std::string>{"3723.45", "3724.45"}));  // one shown pass: 1 s
+
+  ASSERT_EQ(run_headless(4, "seed 0.5\n2 enter\n", {"--clock", "01:02:03.45", "--fps", "1"}).status, 0);
+  EXPECT_EQ(trace().seeds, (std::vector<std::string>{"0.5", "3724.45"}));  // the seeds ran out
+
+  ASSERT_EQ(run_headless(4, "2 enter\nseed 86399.99\nseed 1e-3\n").status, 0);
+  const Trace t = trace();
+  EXPECT_EQ(t.seeds, (std::vector<std::string>{"86399.99", "0.001"}));
+  EXPECT_EQ(t.all.front(), "{\"seed\":86399.99}");
+}
+
+TEST_F(Program, KeysFromStandardInputAndTraceOnStandardOutput) {
+  const ChildResult piped =
+      run_program({"--headless", "--passes", "6", "--keys", "-", "--trace", "-"}, "2 up enter\n");
+  ASSERT_EQ(piped.status, 0) << piped.err;
+  ASSERT_EQ(run_headless(6, "2 up enter\n").status, 0);
+  EXPECT_EQ(piped.out, read_file(trace_path()));
+}
+
+TEST_F(Program, TheLostBallSweepTakesVirtualTime) {
+  // Close the menu and let the ball fall past the paddle, which stays put.
+  ASSERT_EQ(run_headless(3000, "2 esc\n").status, 0);
+  const Trace play = trace();
+  std::size_t lost = 0;
+  while (lost < play.passes.size() && member(play.passes[lost], "balls") == "4") ++lost;
+  ASSERT_LT(lost, play.passes.size()) << "no ball was lost";
+
+  // Then open the menu and take NEW GAME, which reads the timer again.
+  const std::string keys = "2 esc\n" + std::to_string(lost + 1) + " esc\n" +
+                           std::to_string(lost + 2) + " enter\n";
+  ASSERT_EQ(run_headless(static_cast<int>(lost) + 3, keys).status, 0);
+  const Trace t = trace();
+  ASSERT_EQ(t.seeds.size(), 2u);
+  ASSERT_EQ(member(t.passes.back(), "key"), "0d");
+  long shown = 0;
+  for (const std::string& line : t.passes) shown += member(line, "end") == "shown";
+  // The NEW GAME pass that read the timer is not shown: every shown pass came before it.
+  const double frames_time = static_cast<double>(shown) / 60;
+  const double waited = std::stod(t.seeds[1]) - std::stod(t.seeds[0]) - frames_time;
+  // 401 tones of 3 ticks: the game waits while all but the last 38 or so play.
+  EXPECT_NEAR(waited, 362 * 3 * 2048.0 / 1193180, 0.06);
+}
+
+TEST_F(Program, ARecordingReplaysThePassesItRecorded) {
+  const std::string record = dir_.path("record.txt");
+  const std::string keys =
+      "seed 1234.5\n2 esc\n10 left left left\n30 right\n31 raw:0xE0:0x4D\n60 esc\n61 down\n"
+      "62 down\n63 enter\n64 char:120\n70 esc\n80 esc\n81 enter\n";
+  ASSERT_EQ(run_headless(200, keys, {"--record", record}).status, 0);
+  const std::string original = read_file(trace_path());
+  const std::string recorded = read_file(record);
+  EXPECT_EQ(recorded.rfind("seed 1234.5\n", 0), 0u) << recorded;
+  EXPECT_NE(recorded.find("31 raw:224:77\n"), std::string::npos) << recorded;
+
+  ASSERT_EQ(run_headless(200, recorded).status, 0);
+  EXPECT_EQ(read_file(trace_path()), original);
+}
+
+}  // namespace
+}  // namespace gb::app

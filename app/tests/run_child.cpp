@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "app/tests/run_child.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace gb::app::testing_support {
+
+namespace {
+
+[[noreturn]] void exec_child(const std::vector<std::string>& args, int in_fd, int out_fd, int err_fd) {
+  ::dup2(in_fd, STDIN_FILENO);
+  ::dup2(out_fd, STDOUT_FILENO);
+  ::dup2(err_fd, STDERR_FILENO);
+  std::vector<char*> argv;
+  static std::string program = GB_PROGRAM;
+  argv.push_back(program.data());
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  ::execv(program.c_str(), argv.data());
+  ::_exit(127);
+}
+
+int temp_fd(const std::string& text) {
+  char name[] = "/tmp/gb_child_XXXXXX";
+  const int fd = ::mkstemp(name);
+  if (fd < 0) throw std::runtime_error("mkstemp failed");
+  ::unlink(name);
+  if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+    throw std::runtime_error("temporary file not written");
+  ::lseek(fd, 0, SEEK_SET);
+  return fd;
+}
+
+std::string read_fd(int fd) {
+  std::string text;
+  ::lseek(fd, 0, SEEK_SET);
+  char chunk[4096];
+  for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<std::size_t>(n));
+  return text;
+}
+
+ChildResult run(const std::vector<std::string>& args, const std::string& input,
+                const std::function<void(std::string_view)>& on_output) {
+  const int in_fd = temp_fd(input);
+  const int err_fd = temp_fd("");
+  int out_pipe[2];
+  if (::pipe(out_pipe) != 0) throw std::runtime_error("pipe failed");
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(out_pipe[0]);
+    exec_child(args, in_fd, out_pipe[1], err_fd);
+  }
+  ::close(out_pipe[1]);
+  static char chunk[1 << 16];
+  for (ssize_t n; (n = ::read(out_pipe[0], chunk, sizeof chunk)) != 0;) {
+    if (n > 0) on_output(std::string_view(chunk, static_cast<std::size_t>(n)));
+    else if (errno != EINTR) break;
+  }
+  ::close(out_pipe[0]);
+  int wait_status = 0;
+  ::waitpid(pid, &wait_status, 0);
+  ChildResult result;
+  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  result.err = read_fd(err_fd);
+  ::close(in_fd);
+  ::close(err_fd);
+  return result;
+}
+
+}  // namespace
+
+ChildResult run_program(const std::vector<std::string>& args, const std::string& input) {
+  std::string out;
+  ChildResult result = run(args, input, [&out](std::string_view chunk) { out += chunk; });
+  result.out = std::move(out);
+  return result;
+}
+
+ChildResult run_program_streaming(const std::vector<std::string>& args,
+                                  const std::function<void(std::string_view)>& on_output) {
+  return run(args, "", on_output);
+}
+
+TempDir::TempDir() {
+  char name[] = "/tmp/gb_app_test_XXXXXX";
+  if (::mkdtemp(name) == nullptr) throw std::runtime_error("mkdtemp failed");
+  dir_ = name;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(dir_, ignored);
+}
+
+std::string TempDir::write(const std::string& name, const std::string& text) const {
+  const std::string file = path(name);
+  std::ofstream(file, std::ios::binary) << text;
+  return file;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace gb::app::testing_support

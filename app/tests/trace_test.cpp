@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "app/trace.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "console/sound.h"
+
+namespace gb::app {
+namespace {
+
+using console::KeyString;
+
+// The trace written into memory.
+class TraceTest : public testing::Test {
+ protected:
+  void TearDown() override { std::free(buffer_); }
+  std::string text() {
+    std::fflush(file_);
+    const std::string result(buffer_, size_);
+    std::fclose(file_);
+    file_ = nullptr;
+    return result;
+  }
+
+  char* buffer_ = nullptr;
+  std::size_t size_ = 0;
+  std::FILE* file_ = open_memstream(&buffer_, &size_);
+  TraceWriter trace_{file_};
+};
+
+TEST_F(TraceTest, SeedAndSoundLines) {
+  trace_.seed_read(console::Single(43200.5f));
+  trace_.seed_read(console::Single(0.1f));
+  trace_.seed_read(console::Single(3723.45f));
+  trace_.sound_queued({1, 25, 677});
+  trace_.sound_queued({0, 65535, 18});
+  EXPECT_EQ(text(),
+            "{\"seed\":43200.5}\n{\"seed\":0.1}\n{\"seed\":3723.45}\n"
+            "{\"sound\":[1,25,677]}\n{\"sound\":[0,65535,18]}\n");
+  EXPECT_TRUE(trace_.ok());
+}
+
+TEST_F(TraceTest, PassLineHasTheMembersInOrderAndShortestSingles) {
+  game::GameState state{};
+  state.game_mode = 2;
+  state.menu_pending = 2;
+  state.menu_choice = 3;
+  state.help_open = 1;
+  state.about_open = 0;
+  state.marker_colour = console::Single(1.5f);
+  state.score = 12340;
+  state.balls = 4;
+  state.stones_left = 31;
+  state.step_bonus = 1;
+  state.ball_x = console::Single(-0.0f);
+  state.ball_y = console::Single(1e-45f);  // the smallest binary32 above 0
+  state.ball_dir_x = 2;
+  state.ball_dir_y = 1;
+  state.ball_step_x = console::Single(3.4028235e38f);
+  state.ball_step_y = console::Single(2.5f);
+  state.hit_offset = -7;
+  state.paddle_x = 130;
+  state.paddle_y = 190;
+  state.stone_col.dim_int_array(0, 30);
+  state.stone_row.dim_int_array(0, 30);
+  state.stone_state.dim_int_array(0, 30);
+  for (std::int16_t i = 0; i <= 30; ++i) {
+    state.stone_col[i] = static_cast<std::int16_t>(i * 20);
+    state.stone_row[i] = static_cast<std::int16_t>(-i);
+    state.stone_state[i] = static_cast<std::int16_t>(1 + i % 2);
+  }
+  trace_.pass_ended({7, game::PassKind::menu, game::PassEnd::cut, KeyString::extended(0x4B), state});
+  trace_.pass_ended({8, game::PassKind::about, game::PassEnd::quit, KeyString::chr(27), state});
+  trace_.pass_ended({9, game::PassKind::help, game::PassEnd::shown, KeyString(), state});
+  trace_.pass_ended({10, game::PassKind::play, game::PassEnd::shown, KeyString::chr(255), state});
+
+  std::string stones;
+  for (int i = 0; i <= 30; ++i)
+    stones += (i ? ",[" : "[") + std::to_string(i * 20) + "," + std::to_string(-i) + "," +
+              std::to_string(1 + i % 2) + "]";
+  const std::string state_text =
+      "{\"game_mode\":2,\"menu_pending\":2,\"menu_choice\":3,\"help_open\":1,\"about_open\":0,"
+      "\"marker_colour\":1.5,\"score\":12340,\"balls\":4,\"stones_left\":31,\"step_bonus\":1,"
+      "\"ball_x\":-0,\"ball_y\":1e-45,\"ball_dir_x\":2,\"ball_dir_y\":1,"
+      "\"ball_step_x\":3.4028235e+38,\"ball_step_y\":2.5,\"hit_offset\":-7,\"paddle_x\":130,"
+      "\"paddle_y\":190,\"stones\":[" + stones + "]}";
+  EXPECT_EQ(text(),
+            "{\"pass\":7,\"kind\":\"menu\",\"end\":\"cut\",\"key\":\"004b\",\"state\":" + state_text + "}\n"
+            "{\"pass\":8,\"kind\":\"about\",\"end\":\"quit\",\"key\":\"1b\",\"state\":" + state_text + "}\n"
+            "{\"pass\":9,\"kind\":\"help\",\"end\":\"shown\",\"key\":\"\",\"state\":" + state_text + "}\n"
+            "{\"pass\":10,\"kind\":\"play\",\"end\":\"shown\",\"key\":\"ff\",\"state\":" + state_text + "}\n");
+}
+
+TEST(Trace, AFailedWriteIsKnown) {
+  std::FILE* full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  std::setvbuf(full, nullptr, _IONBF, 0);
+  TraceWriter trace(full);
+  trace.seed_read(console::Single(1.0f));
+  EXPECT_FALSE(trace.ok());
+  std::fclose(full);
+}
+
+}  // namespace
+}  // namespace gb::app

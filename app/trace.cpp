@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "app/trace.h"
+
+#include "console/sound.h"
+
+namespace gb::app {
+
+namespace {
+
+using game::GameState;
+using game::PassEnd;
+using game::PassKind;
+
+std::string_view kind_name(PassKind kind) {
+  switch (kind) {
+    case PassKind::play: return "play";
+    case PassKind::menu: return "menu";
+    case PassKind::help: return "help";
+    case PassKind::about: return "about";
+  }
+  return "";
+}
+
+std::string_view end_name(PassEnd end) {
+  switch (end) {
+    case PassEnd::shown: return "shown";
+    case PassEnd::cut: return "cut";
+    case PassEnd::quit: return "quit";
+  }
+  return "";
+}
+
+void append_hex(LineBuffer& line, const console::KeyString& key) {
+  static constexpr char digits[] = "0123456789abcdef";
+  for (int i = 0; i < key.length(); ++i) {
+    line.append(digits[key[i] >> 4]);
+    line.append(digits[key[i] & 0xF]);
+  }
+}
+
+struct SingleMember {
+  std::string_view name;  // with its quotes and colon, and the comma before all but the first
+  console::Single GameState::*field;
+};
+
+// The members of the state object, in the order the trace fixes.
+constexpr SingleMember state_members[] = {
+    {"\"game_mode\":", &GameState::game_mode},
+    {",\"menu_pending\":", &GameState::menu_pending},
+    {",\"menu_choice\":", &GameState::menu_choice},
+    {",\"help_open\":", &GameState::help_open},
+    {",\"about_open\":", &GameState::about_open},
+    {",\"marker_colour\":", &GameState::marker_colour},
+    {",\"score\":", &GameState::score},
+    {",\"balls\":", &GameState::balls},
+    {",\"stones_left\":", &GameState::stones_left},
+    {",\"step_bonus\":", &GameState::step_bonus},
+    {",\"ball_x\":", &GameState::ball_x},
+    {",\"ball_y\":", &GameState::ball_y},
+    {",\"ball_dir_x\":", &GameState::ball_dir_x},
+    {",\"ball_dir_y\":", &GameState::ball_dir_y},
+    {",\"ball_step_x\":", &GameState::ball_step_x},
+    {",\"ball_step_y\":", &GameState::ball_step_y},
+    {",\"hit_offset\":", &GameState::hit_offset},
+    {",\"paddle_x\":", &GameState::paddle_x},
+    {",\"paddle_y\":", &GameState::paddle_y},
+};
+
+}  // namespace
+
+void TraceWriter::seed_read(console::Single value) {
+  line_.append("{\"seed\":");
+  line_.append_single(value.value());
+  end_line();
+}
+
+void TraceWriter::sound_queued(const console::SoundEntry& entry) {
+  line_.append("{\"sound\":[");
+  line_.append_int(entry.kind);
+  line_.append(',');
+  line_.append_int(entry.duration);
+  line_.append(',');
+  line_.append_int(entry.divisor);
+  line_.append(']');
+  end_line();
+}
+
+void TraceWriter::pass_ended(const game::PassReport& report) {
+  line_.append("{\"pass\":");
+  line_.append_int(report.index);
+  line_.append(",\"kind\":\"");
+  line_.append(kind_name(report.kind));
+  line_.append("\",\"end\":\"");
+  line_.append(end_name(report.end));
+  line_.append("\",\"key\":\"");
+  append_hex(line_, report.key);
+  line_.append("\",\"state\":");
+  append_state(report.state);
+  end_line();
+}
+
+void TraceWriter::append_state(const GameState& state) {
+  line_.append('{');
+  for (const SingleMember& member : state_members) {
+    line_.append(member.name);
+    line_.append_single((state.*member.field).value());
+  }
+  line_.append(",\"stones\":[");
+  for (std::int16_t i = 0; i < state.stone_state.size(); ++i) {
+    if (i > 0) line_.append(',');
+    line_.append('[');
+    line_.append_int(state.stone_col[i]);
+    line_.append(',');
+    line_.append_int(state.stone_row[i]);
+    line_.append(',');
+    line_.append_int(state.stone_state[i]);
+    line_.append(']');
+  }
+  line_.append("]}");
+}
+
+void TraceWriter::end_line() {
+  line_.append("}\n");
+  if (!line_.write_to(file_)) ok_ = false;
+}
+
+}  // namespace gb::app

@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The run in a window: SDL video and keyboard, the audio device's ticks and
+// the local time of day.
+#include <optional>
+#include <stdexcept>
+
+#include "app/runner.h"
+#include "host/headless/stdio_terminal.h"
+#include "host/sdl/audio.h"
+#include "host/sdl/local_clock.h"
+#include "host/sdl/window.h"
+
+namespace gb::app {
+
+namespace {
+
+// The seed lines of a played key script come before the local clock, so that
+// a recorded game replays in the window as it was recorded.
+class SeededTime final : public host::TimeSource {
+ public:
+  SeededTime(const std::vector<float>& seeds, host::TimeSource& clock)
+      : seeds_(seeds), clock_(clock) {}
+  host::TimeOfDay time_of_day() override { return clock_.time_of_day(); }
+  std::optional<float> next_seed() override {
+    if (next_ == seeds_.size()) return std::nullopt;
+    return seeds_[next_++];
+  }
+
+ private:
+  const std::vector<float>& seeds_;
+  host::TimeSource& clock_;
+  std::size_t next_ = 0;
+};
+
+host::WindowOptions window_options(const Options& options) {
+  host::WindowOptions window;
+  window.scale = options.scale;
+  window.square_pixels = options.square_pixels;
+  window.fullscreen = options.fullscreen;
+  window.fps = options.fps;
+  window.stats = options.stats;
+  return window;
+}
+
+host::AudioOptions audio_options(const Options& options) {
+  host::AudioOptions audio;
+  audio.volume = options.volume;
+  audio.mute = options.mute;
+  audio.sound_off = options.no_sound;
+  return audio;
+}
+
+}  // namespace
+
+int run_window(const Options& options, const KeyScript& script, const RunFiles& files) {
+  host::KeyBuffer buffer;
+  std::optional<host::Window> window;
+  try {
+    window.emplace(window_options(options), buffer);
+  } catch (const std::runtime_error& e) {
+    host::StdioTerminal terminal;
+    return console::Runtime(terminal, false)
+        .startup_failure(console::ErrorCode::initialization_failed, e.what());
+  }
+  if (!options.keys.empty()) window->set_live_keys(false);
+  host::AudioOutput audio(audio_options(options));
+  host::LocalClock local_clock;
+  SeededTime time(script.seeds, local_clock);
+  console::Runtime runtime(*window, true);
+  const int status = play_game(runtime, {*window, buffer, *window, audio.ticks(), audio.speaker(), time},
+                               options, script, files);
+  if (options.stats) window->print_stats();
+  return status;
+}
+
+}  // namespace gb::app

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Headless passes per second, with no trace and no frames: whole runs of the
+// program in-process, on a mix of play passes (the paddle moving, balls lost
+// with their tone sweeps) and menu passes.
+#include <benchmark/benchmark.h>
+
+#include "app/runner.h"
+
+namespace {
+
+using gb::app::KeyScript;
+
+KeyScript usual_mix(std::int64_t passes) {
+  const gb::host::KeyEvent esc{27, 1}, left{0, 0x4B}, right{0, 0x4D}, down{0, 0x50};
+  KeyScript script;
+  script.keys.push_back({2, esc});  // close the first menu
+  for (std::int64_t pass = 10; pass < passes; pass += 10) {
+    if (pass % 1000 == 0) {  // a look at the menu now and then
+      script.keys.push_back({pass, esc});
+      script.keys.push_back({pass + 3, down});
+      script.keys.push_back({pass + 6, esc});
+    } else {
+      script.keys.push_back({pass, pass % 30 < 15 ? left : right});
+    }
+  }
+  return script;
+}
+
+void headless_passes(benchmark::State& state) {
+  const std::int64_t passes = state.range(0);
+  gb::app::Options options;
+  options.headless = true;
+  options.passes = passes;
+  const KeyScript script = usual_mix(passes);
+  for (auto _ : state) {
+    const int status = gb::app::run_headless(options, script, gb::app::RunFiles{});
+    if (status != 0) state.SkipWithError("the run did not end with status 0");
+  }
+  state.SetItemsProcessed(state.iterations() * passes);
+  state.counters["passes_per_second"] =
+      benchmark::Counter(static_cast<double>(passes), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+BENCHMARK(headless_passes)->Arg(50'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
