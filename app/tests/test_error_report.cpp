@@ -35,7 +35,7 @@ Outcome run_program(const std::vector<std::string>& environment) {
     unsetenv("NO87");
     unsetenv("GRAVELBOUNCER_TEST_RAISE_ERROR");
     for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
-    execl(GRAVELBOUNCER_PROGRAM, GRAVELBOUNCER_PROGRAM, "--headless", "--passes", "1",
+    execl(GB_PROGRAM, GB_PROGRAM, "--headless", "--passes", "1",
           static_cast<char*>(nullptr));
     _exit(127);
   }
