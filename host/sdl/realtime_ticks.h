@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Player ticks delivered from a thread of their own: the audio device's
+// callback, or a timer thread when there is no audio device.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include "host/api/sound.h"
+
+namespace gb::host {
+
+// Hands ticks from the delivering thread to the started sink, and lets the
+// game thread wait for them.  No lock is held while the sink's tick runs, so
+// the sink may start or stop the source from its own lock and its own tick.
+class TickGate {
+ public:
+  void start(TickSink& sink);
+  // After stop() no tick reaches the sink, except one that is already
+  // running on the calling thread (the sink stopping itself from its tick).
+  void stop();
+  // Blocks until a tick after this call has been delivered; returns at once
+  // when no sink is started or the gate is closed.
+  void wait_tick();
+
+  // On the delivering thread: one tick to the started sink, if any.
+  void deliver();
+  // Blocks until a sink is started; false when the gate was closed instead.
+  bool wait_started();
+  // Blocks until the deadline; false when the sink was stopped or the gate
+  // closed first.
+  bool sleep_until(std::chrono::steady_clock::time_point deadline);
+  // Ends all waiting for good: the delivering thread is going away.
+  void close();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  TickSink* sink_ = nullptr;
+  bool delivering_ = false;
+  bool closed_ = false;
+  std::uint64_t delivered_ = 0;
+  std::thread::id deliverer_;
+};
+
+// Player ticks from a timer thread, at absolute deadlines 2048/1193180 s
+// apart from the start of the player; blocked while the player is stopped.
+class RealtimeTicks final : public TickSource {
+ public:
+  RealtimeTicks();
+  ~RealtimeTicks() override;
+  RealtimeTicks(const RealtimeTicks&) = delete;
+  RealtimeTicks& operator=(const RealtimeTicks&) = delete;
+
+  void start(TickSink& sink) override { gate_.start(sink); }
+  void stop() override { gate_.stop(); }
+  void wait_tick() override { gate_.wait_tick(); }
+
+ private:
+  void run();
+
+  TickGate gate_;
+  std::thread thread_;
+};
+
+// The time of player tick k after a start, exactly: k * 2048 / 1193180 s.
+std::chrono::nanoseconds tick_time(std::uint64_t k);
+
+}  // namespace gb::host

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The real audio path, through SDL's "disk" driver, which writes what the
+// device would play to a file.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "console/sound.h"
+#include "host/sdl/audio.h"
+#include "host/tests/voice_analysis.h"
+
+namespace gb::host {
+namespace {
+
+std::vector<float> read_samples(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<float> samples;
+  float v = 0.0f;
+  while (in.read(reinterpret_cast<char*>(&v), sizeof v)) samples.push_back(v);
+  return samples;
+}
+
+TEST(AudioOutput, BounceNoteReachesTheDevice) {
+  const std::string path = ::testing::TempDir() + "gravelbouncer_disk_audio.raw";
+  std::remove(path.c_str());
+  ::setenv("SDL_AUDIODRIVER", "disk", 1);
+  ::setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+  int rate = 0;
+  {
+    AudioOptions options;
+    AudioOutput audio(options);
+    ASSERT_TRUE(audio.has_device());
+    EXPECT_GT(audio.device_buffer_frames(), 0);
+    EXPECT_LE(audio.device_buffer_frames(), AudioOutput::requested_frames);
+    rate = audio.sample_rate();
+    console::Sound sound{audio.ticks(), audio.speaker()};
+    sound.play_music("mb l40 a");
+    while (sound.queue().running()) audio.ticks().wait_tick();
+  }
+  const std::vector<float> s = read_samples(path);
+  std::remove(path.c_str());
+  const float gain = AudioOptions{}.volume;
+  const auto at = testing::swings(s, 0.5f * gain);
+  ASSERT_GT(at.size(), 100u) << s.size() << " samples";
+  const double span = static_cast<double>(at.back() - at.front()) / rate;
+  EXPECT_NEAR(static_cast<double>(at.size() - 1) / 2.0 / span, 1193180.0 / 677, 3.0);
+  EXPECT_NEAR(testing::amplitude_at(s, at.front(), at.back(), 1193180.0 / 677, rate),
+              gain * 4.0 / std::numbers::pi, 0.03);
+}
+
+}  // namespace
+}  // namespace gb::host
