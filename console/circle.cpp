@@ -1,1 +1,186 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include "console/circle.h"
+
+#include <cmath>
+#include <utility>
+
+#include "console/draw.h"
+#include "console/process.h"
+
+namespace gb::console {
+
+namespace {
+
+constexpr Single half_root_two = 0.70710677f;
+constexpr Single four_over_pi = 1.2732395f;
+constexpr Single two_pi = 6.2831855f;
+constexpr int default_aspect_factor = 213;  // 5/6, a round shape on the 4:3 screen
+constexpr std::uint16_t no_end = 65535;
+
+long double nearest_even(long double v) { return std::nearbyint(v); }
+
+// How the circle is squeezed: the short semi-axis is f/256 of the radius.
+struct Shape {
+  int radius;
+  int r45;  // one eighth of the circle in arc_position units
+  int aspect_factor;
+  bool radius_vertical;
+  int squeeze(int n) const { return (aspect_factor * n + 128) / 256; }
+};
+
+int rounded_radius(Single radius) {
+  if (std::signbit(radius.value())) raise_error(ErrorCode::illegal_function_call);
+  const long double r = nearest_even(radius.value());
+  if (r > 32767.0L) raise_error(ErrorCode::overflow);
+  return static_cast<int>(r);
+}
+
+Shape make_shape(Single radius, const std::optional<Single>& aspect) {
+  Shape shape{rounded_radius(radius), 0, default_aspect_factor, false};
+  shape.r45 = static_cast<int>(nearest_even((Extended(shape.radius) * half_root_two).value()));
+  if (aspect) {
+    // A negative aspect squeezes as much as its magnitude does.
+    const Extended a = std::fabs(aspect->value());
+    shape.radius_vertical = a > Extended(1);
+    const Extended narrow = shape.radius_vertical ? Extended(1) / a : a;
+    shape.aspect_factor = static_cast<int>(nearest_even((narrow * 256).value()));
+  }
+  return shape;
+}
+
+// One end of an arc: its place along the circle, and whether a radius line
+// joins it to the centre.
+struct ArcEnd {
+  std::uint16_t position;
+  bool radius_line;
+};
+
+ArcEnd arc_position(Single angle, const Shape& shape) {
+  const bool radius_line = angle.value() < 0.0f;
+  const Extended t = radius_line ? -Extended(angle) : Extended(angle);
+  if (t > Extended(two_pi)) raise_error(ErrorCode::illegal_function_call);
+  const int n = static_cast<int>(std::trunc((t * four_over_pi).value()));
+  const int q = (n + 1) / 2;
+  const long double part =
+      std::fabs(q % 2 == 1 ? std::cos(t.value()) : std::sin(t.value()));
+  const Extended along = Extended::from_long_double(part) * shape.radius;
+  const Extended base = Extended(2 * q * shape.r45);
+  const Extended position = n % 2 == 0 ? base + along : base - along;
+  return {static_cast<std::uint16_t>(static_cast<std::int64_t>(nearest_even(position.value()))),
+          radius_line};
+}
+
+// Which points of the walk an arc keeps, and its radius lines.
+class Arc {
+ public:
+  Arc(const ArcArgs& args, const Shape& shape) {
+    low_ = args.start ? arc_position(*args.start, shape) : ArcEnd{0, false};
+    high_ = args.end ? arc_position(*args.end, shape) : ArcEnd{no_end, false};
+    if (high_.position < low_.position) {  // through angle 0; each mark stays with its end
+      std::swap(low_, high_);
+      wrapped_ = true;
+    }
+    if (low_.position == high_.position && (low_.radius_line || high_.radius_line)) {
+      low_.radius_line = high_.radius_line = true;
+    }
+  }
+
+  // Sets the point, draws its radius line, or leaves it.
+  void handle(Screen& screen, Point point, Point centre, std::uint16_t p, ColourIndex colour) {
+    if (p == low_.position) {
+      end_point(screen, point, centre, colour, low_.radius_line, low_line_drawn_);
+    } else if (p == high_.position) {
+      end_point(screen, point, centre, colour, high_.radius_line, high_line_drawn_);
+    } else if ((p > low_.position && p < high_.position) != wrapped_) {
+      screen.drawing_page().at(point.x, point.y) = colour;
+    }
+  }
+
+ private:
+  static void end_point(Screen& screen, Point point, Point centre, ColourIndex colour,
+                        bool radius_line, bool& line_drawn) {
+    if (!radius_line) {
+      screen.drawing_page().at(point.x, point.y) = colour;
+    } else if (!line_drawn) {
+      line_drawn = true;
+      draw_solid_line(screen, point, centre, colour);
+    }
+  }
+
+  ArcEnd low_{};
+  ArcEnd high_{};
+  bool wrapped_ = false;
+  bool low_line_drawn_ = false;
+  bool high_line_drawn_ = false;
+};
+
+// One eighth of the circle by integer steps, each step mirrored into eight
+// points; the handler gets each point's offset and its arc_position.
+template <typename Handler>
+void walk_octant(const Shape& shape, Handler&& handle) {
+  const int r45 = shape.r45;
+  int u = shape.radius;
+  int v = 0;
+  int d = 1 - shape.radius;
+  for (;;) {
+    const int su = shape.squeeze(u);
+    const int sv = shape.squeeze(v);
+    if (shape.radius_vertical) {
+      handle(su, -v, v);
+      handle(-sv, -u, 2 * r45 + v);
+      handle(-su, v, 4 * r45 + v);
+      handle(sv, u, 6 * r45 + v);
+      handle(sv, -u, 2 * r45 - v);
+      handle(-su, -v, 4 * r45 - v);
+      handle(-sv, u, 6 * r45 - v);
+      handle(su, v, 8 * r45 - v);
+    } else {
+      handle(u, -sv, v);
+      handle(-v, -su, 2 * r45 + v);
+      handle(-u, sv, 4 * r45 + v);
+      handle(v, su, 6 * r45 + v);
+      handle(v, -su, 2 * r45 - v);
+      handle(-u, -sv, 4 * r45 - v);
+      handle(-v, su, 6 * r45 - v);
+      handle(u, sv, 8 * r45 - v);
+    }
+    if (v >= u) return;
+    if (d >= 0) {
+      d += -2 * u + 2;
+      --u;
+    }
+    d += 2 * v + 3;
+    ++v;
+  }
+}
+
+}  // namespace
+
+void draw_circle(Screen& screen, Point centre, Single radius, std::int16_t colour,
+                 const ArcArgs& arc) {
+  screen.require_graphics_mode();
+  screen.state().last_point = centre;
+  if (colour < -1) raise_error(ErrorCode::illegal_function_call);
+  const ColourIndex drawn = colour_arg(screen.state(), colour);
+  const Shape shape = make_shape(radius, arc.aspect);
+  const ClipRegion clip = screen.state().clip_region;
+  DisplayPage& page = screen.drawing_page();
+  if (!arc.start && !arc.end) {
+    walk_octant(shape, [&](int dx, int dy, int) {
+      const int x = centre.x + dx;
+      const int y = centre.y + dy;
+      if (clip.contains(x, y)) page.at(x, y) = drawn;
+    });
+    return;
+  }
+  Arc kept(arc, shape);
+  walk_octant(shape, [&](int dx, int dy, int position) {
+    const int x = centre.x + dx;
+    const int y = centre.y + dy;
+    if (!clip.contains(x, y)) return;
+    kept.handle(screen, {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)}, centre,
+                static_cast<std::uint16_t>(position), drawn);
+  });
+}
+
+}  // namespace gb::console
