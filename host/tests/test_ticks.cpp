@@ -9,19 +9,15 @@
 #include <thread>
 
 #include "console/sound.h"
+#include "host/headless/virtual_clock.h"
 #include "host/sdl/realtime_ticks.h"
 
 namespace gb::host {
 namespace {
 
-struct NoSpeaker final : Speaker {
-  void gate(bool) override {}
-  void load_divisor(std::uint16_t) override {}
-};
-
 TEST(RealtimeTicks, PlayerRunsDownTheQueueAndStopsItself) {
   RealtimeTicks ticks;
-  NoSpeaker speaker;
+  SilentSpeaker speaker;
   console::Sound sound{ticks, speaker};
   sound.play_music("mb");
   // More tones than the queue holds: the caller blocks for room, tick by tick.
