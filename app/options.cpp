@@ -6,6 +6,7 @@
 #include <cctype>
 #include <iostream>
 #include <limits>
+#include <vector>
 
 #ifndef GB_VERSION
 #error "GB_VERSION must name the project version"
@@ -34,31 +35,62 @@ void add_run_options(CLI::App& app, Options& options) {
   app.add_flag("--headless", options.headless, "No window, no audio device, virtual time");
   app.add_option("--passes", options.passes,
                  "Stop after N passes of the frame loop (required with --headless)")
+      ->type_name("N")
       ->check(CLI::Range(std::int64_t{1}, std::numeric_limits<std::int64_t>::max()));
-  app.add_option("--keys", options.keys, "Key script to play ('-' reads standard input)");
-  app.add_option("--fps", options.fps, "Shown passes per second (1..1000)")
+  app.add_option("--keys", options.keys, "Key script to play ('-' reads standard input)")
+      ->type_name("FILE");
+  app.add_option("--fps", options.fps, "Shown passes per second (1..1000, default 60)")
+      ->type_name("R")
       ->check(CLI::Range(1, 1000));
-  app.add_option("--trace", options.trace, "Write the trace as JSON Lines ('-' is standard output)");
+  app.add_option("--trace", options.trace, "Write the trace as JSON Lines ('-' is standard output)")
+      ->type_name("FILE");
   app.add_option("--frames", options.frames,
-                 "Write the visible page after every shown pass as DIR/NNNNNN.png");
-  app.add_option("--screenshot", options.screenshot, "Write the visible page as a PNG at the end");
-  app.add_option("--record", options.record, "Write a key script of the game being played");
+                 "Write the visible page after every shown pass as DIR/NNNNNN.png")
+      ->type_name("DIR");
+  app.add_option("--screenshot", options.screenshot, "Write the visible page as a PNG at the end")
+      ->type_name("FILE");
+  app.add_option("--record", options.record, "Write a key script of the game being played")
+      ->type_name("FILE");
 }
 
-void add_window_options(CLI::App& app, Options& options, CLI::Option* headless) {
-  CLI::Option* window_only[] = {
+// The options that only a window has; the names of those given.
+std::vector<CLI::Option*> add_window_options(CLI::App& app, Options& options) {
+  return {
       app.add_option("--scale", options.scale, "Whole-number window scale (default: fit the screen)")
+          ->type_name("N")
           ->check(CLI::Range(1, 32)),
       app.add_flag("--square-pixels", options.square_pixels,
                    "Square pixels instead of the 4:3 picture of the monitor"),
       app.add_flag("--fullscreen", options.fullscreen, "Start in fullscreen (Alt+Enter toggles)"),
       app.add_flag("--stats", options.stats, "Print frame statistics on standard error at exit"),
-      app.add_option("--volume", options.volume, "Speaker volume (0..1)")->check(CLI::Range(0.0f, 1.0f)),
+      app.add_option("--volume", options.volume, "Speaker volume (0..1, default 0.25)")
+          ->type_name("V")
+          ->check(CLI::Range(0.0f, 1.0f)),
       app.add_flag("--mute", options.mute, "Play sound silently (the audio device still paces it)"),
       app.add_flag("--no-sound", options.no_sound, "No audio device: a real-time tick drives the sound"),
   };
-  for (CLI::Option* option : window_only) option->excludes(headless);
 }
+
+// A headless run has no window: its options are a mistake there, not ignored.
+void check_mode(const Options& options, const std::vector<CLI::Option*>& window_only,
+                const CLI::Option* clock) {
+  if (options.headless) {
+    if (!options.passes) throw CLI::RequiredError("--passes (with --headless)");
+    for (const CLI::Option* option : window_only)
+      if (option->count() > 0)
+        throw CLI::ValidationError(option->get_name(), "is a window option, not one of --headless");
+  } else if (clock->count() > 0) {
+    throw CLI::ValidationError("--clock", "sets the virtual clock and needs --headless");
+  }
+}
+
+constexpr const char* footer = R"(
+Key scripts: one 'PASS KEY [KEY ...]' or 'seed VALUE' per line; blank lines and
+lines starting with '#' are ignored.  KEY is left, right, up, down, esc, enter,
+char:N, scan:N or raw:C:S (decimal or 0x hexadecimal).
+
+Exit status: 0 after QUIT or the last of --passes, 1 after a run-time error,
+2 after a bad command line or key script.)";
 
 }  // namespace
 
@@ -75,18 +107,17 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
   Options options;
   CLI::App app{"GRAVELBOUNCER: keep the ball bouncing and break all the stones.", "gravelbouncer"};
   app.set_version_flag("--version", "gravelbouncer " GB_VERSION);
+  app.footer(footer);
   add_run_options(app, options);
   std::string clock;
   CLI::Option* clock_option =
       app.add_option("--clock", clock, "Time of day at the start of the virtual clock (12:00:00.00)")
-          ->check(CLI::Validator(check_time_of_day, "HH:MM:SS.cc", "time of day"));
-  add_window_options(app, options, app.get_option("--headless"));
+          ->type_name("HH:MM:SS.cc")
+          ->check(CLI::Validator(check_time_of_day, "", "time of day"));
+  const std::vector<CLI::Option*> window_only = add_window_options(app, options);
   try {
     app.parse(argc, argv);
-    if (options.headless && !options.passes)
-      throw CLI::RequiredError("--passes is required with --headless");
-    if (!options.headless && clock_option->count() > 0)
-      throw CLI::ValidationError("--clock", "sets the virtual clock and needs --headless");
+    check_mode(options, window_only, clock_option);
   } catch (const CLI::ParseError& e) {
     const int status = app.exit(e, std::cout, std::cerr);
     return {std::nullopt, status == 0 ? 0 : bad_command_line};

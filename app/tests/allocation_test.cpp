@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <string_view>
 
 #include "app/runner.h"
 
@@ -39,37 +40,69 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 namespace gb::app {
 namespace {
 
-// Play, menus, the help and about pages, lost balls with their tone sweeps
-// and a game over, all within the long run.
+// The first menu pass opens the help page, a later one the about page; then
+// play with the paddle moving, lost balls with their tone sweeps, game overs
+// and the menu now and then.  No Enter comes after the about page, so the
+// run never chooses QUIT.
 KeyScript busy_script() {
+  const host::KeyEvent esc{27, 1}, enter{13, 0x1C}, down{0, 0x50}, left{0, 0x4B}, right{0, 0x4D},
+      space{32, 0x39};
   KeyScript script;
-  const host::KeyEvent esc{27, 1}, enter{13, 0x1C}, down{0, 0x50}, left{0, 0x4B}, right{0, 0x4D};
-  script.keys = {{2, down}, {3, enter}, {8, esc}, {20, down}, {21, down}, {22, enter},
-                 {30, esc}, {40, esc}, {41, enter}};
-  for (std::int64_t pass = 50; pass < 40'000; pass += 7) script.keys.push_back({pass, pass % 3 ? left : right});
+  script.keys = {{2, down}, {3, enter}, {8, space}, {20, down}, {21, enter}, {25, space}};
+  for (std::int64_t pass = 50; pass < 40'000; pass += 7)
+    script.keys.push_back({pass, pass % 500 == 1 ? esc : pass % 3 ? left : right});
   return script;
 }
 
-long allocations_of_run(std::int64_t passes, const KeyScript& script, std::FILE* trace) {
+// What the trace tells about a run, counted as it is written, in place.
+struct TraceSummary {
+  long passes = 0;
+  bool kinds[4] = {};  // play, menu, help, about
+  bool ball_lost = false;
+  bool quit = false;
+};
+
+ssize_t summarise(void* cookie, const char* data, std::size_t size) {
+  auto& summary = *static_cast<TraceSummary*>(cookie);
+  const std::string_view line(data, size);
+  if (line.starts_with("{\"pass\":")) {
+    ++summary.passes;
+    const char* names[] = {"\"kind\":\"play\"", "\"kind\":\"menu\"", "\"kind\":\"help\"",
+                           "\"kind\":\"about\""};
+    for (int i = 0; i < 4; ++i) summary.kinds[i] |= line.find(names[i]) != std::string_view::npos;
+    summary.ball_lost |= line.find("\"balls\":3,") != std::string_view::npos;
+    summary.quit |= line.find("\"end\":\"quit\"") != std::string_view::npos;
+  }
+  return static_cast<ssize_t>(size);
+}
+
+long allocations_of_run(std::int64_t passes, const KeyScript& script, TraceSummary& summary) {
+  std::FILE* trace = fopencookie(&summary, "w", {nullptr, summarise, nullptr, nullptr});
+  std::setvbuf(trace, nullptr, _IONBF, 0);  // one write per line
   Options options;
   options.headless = true;
   options.passes = passes;
   const long before = allocations.load();
   const int status = run_headless(options, script, RunFiles{trace, nullptr});
+  const long counted = allocations.load() - before;
+  std::fclose(trace);
   EXPECT_EQ(status, 0);
-  return allocations.load() - before;
+  return counted;
 }
 
 TEST(Allocation, NoneAfterTheFirstPass) {
-  std::FILE* trace = std::fopen("/dev/null", "w");
-  ASSERT_NE(trace, nullptr);
   const KeyScript script = busy_script();
-  allocations_of_run(1, script, trace);  // the trace file's buffer, once
-  const long one_pass = allocations_of_run(1, script, trace);
-  const long many_passes = allocations_of_run(40'000, script, trace);
+  TraceSummary short_run, long_run;
+  const long one_pass = allocations_of_run(1, script, short_run);
+  const long many_passes = allocations_of_run(40'000, script, long_run);
+  EXPECT_EQ(short_run.passes, 1);
   EXPECT_GT(one_pass, 0);  // the counter sees the start-up's allocations
   EXPECT_EQ(many_passes, one_pass);
-  std::fclose(trace);
+  // The long run went the whole way through every kind of pass.
+  EXPECT_EQ(long_run.passes, 40'000);
+  EXPECT_FALSE(long_run.quit);
+  EXPECT_TRUE(long_run.ball_lost);
+  for (const bool kind : long_run.kinds) EXPECT_TRUE(kind);
 }
 
 }  // namespace

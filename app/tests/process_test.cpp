@@ -57,6 +57,15 @@ class Program : public testing::Test {
     args.insert(args.end(), more.begin(), more.end());
     return run_program(args);
   }
+  // The first menu pass of a run with these options and the seed lines of
+  // `seeds`: where the field lies decides how many play passes come before it.
+  std::string first_menu_pass(const std::string& seeds = "", std::vector<std::string> more = {}) {
+    EXPECT_EQ(run_headless(20, seeds, std::move(more)).status, 0);
+    for (const std::string& line : trace().passes)
+      if (member(line, "kind") == "menu") return member(line, "pass");
+    ADD_FAILURE() << "no menu pass";
+    return "0";
+  }
   std::string trace_path() const { return dir_.path("trace.jsonl"); }
   Trace trace() const { return parse_trace(read_file(trace_path())); }
 
@@ -133,15 +142,17 @@ TEST_F(Program, FirstShownPassHasTheBallAt3And3AndTheMenuFollows) {
 }
 
 TEST_F(Program, QuitThroughTheMenuEndsWithStatus0) {
-  // Pass 2 is the first menu pass: up moves the marker from NEW GAME to QUIT,
-  // and the next menu pass takes Enter.
-  const ChildResult result = run_headless(100, "2 up enter\n");
+  // In the first menu pass up moves the marker from NEW GAME to QUIT, and
+  // the next menu pass takes Enter.
+  const std::string menu = first_menu_pass();
+  const ChildResult result = run_headless(100, menu + " up enter\n");
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, "");
   const Trace t = trace();
-  ASSERT_EQ(t.passes.size(), 4u);
-  EXPECT_EQ(member(t.passes[2], "key"), "0048");
-  EXPECT_EQ(member(t.passes[2], "menu_choice"), "3");
+  const std::size_t m = std::stoul(menu);
+  ASSERT_EQ(t.passes.size(), m + 2);
+  EXPECT_EQ(member(t.passes[m], "key"), "0048");
+  EXPECT_EQ(member(t.passes[m], "menu_choice"), "3");
   EXPECT_EQ(member(t.passes.back(), "kind"), "menu");
   EXPECT_EQ(member(t.passes.back(), "end"), "quit");
   EXPECT_EQ(member(t.passes.back(), "key"), "0d");
@@ -177,14 +188,19 @@ TEST_F(Program, OnePngPerShownPassAndTheCheckerAgrees) {
 }
 
 TEST_F(Program, TheClockAndTheSeedLinesGiveTheTimerReadings) {
-  // Enter at NEW GAME in the first menu pass reads the timer a second time.
-  ASSERT_EQ(run_headless(4, "2 enter\n", {"--clock", "01:02:03.45", "--fps", "1"}).status, 0);
-  EXPECT_EQ(trace().seeds, (std::vector<std::string>{"3723.45", "3724.45"}));  // one shown pass: 1 s
+  // Enter at NEW GAME in the first menu pass reads the timer a second time;
+  // one pass has been shown by then, at one pass per second.
+  const std::vector<std::string> clock = {"--clock", "01:02:03.45", "--fps", "1"};
+  std::string menu = first_menu_pass("", clock);
+  ASSERT_EQ(run_headless(20, menu + " enter\n", clock).status, 0);
+  EXPECT_EQ(trace().seeds, (std::vector<std::string>{"3723.45", "3724.45"}));
 
-  ASSERT_EQ(run_headless(4, "seed 0.5\n2 enter\n", {"--clock", "01:02:03.45", "--fps", "1"}).status, 0);
+  menu = first_menu_pass("seed 0.5\n", clock);
+  ASSERT_EQ(run_headless(20, "seed 0.5\n" + menu + " enter\n", clock).status, 0);
   EXPECT_EQ(trace().seeds, (std::vector<std::string>{"0.5", "3724.45"}));  // the seeds ran out
 
-  ASSERT_EQ(run_headless(4, "2 enter\nseed 86399.99\nseed 1e-3\n").status, 0);
+  menu = first_menu_pass("seed 86399.99\n");
+  ASSERT_EQ(run_headless(20, menu + " enter\nseed 86399.99\nseed 1e-3\n").status, 0);
   const Trace t = trace();
   EXPECT_EQ(t.seeds, (std::vector<std::string>{"86399.99", "0.001"}));
   EXPECT_EQ(t.all.front(), "{\"seed\":86399.99}");
@@ -200,14 +216,15 @@ TEST_F(Program, KeysFromStandardInputAndTraceOnStandardOutput) {
 
 TEST_F(Program, TheLostBallSweepTakesVirtualTime) {
   // Close the menu and let the ball fall past the paddle, which stays put.
-  ASSERT_EQ(run_headless(3000, "2 esc\n").status, 0);
+  const std::string menu = first_menu_pass();
+  ASSERT_EQ(run_headless(3000, menu + " esc\n").status, 0);
   const Trace play = trace();
   std::size_t lost = 0;
   while (lost < play.passes.size() && member(play.passes[lost], "balls") == "4") ++lost;
   ASSERT_LT(lost, play.passes.size()) << "no ball was lost";
 
   // Then open the menu and take NEW GAME, which reads the timer again.
-  const std::string keys = "2 esc\n" + std::to_string(lost + 1) + " esc\n" +
+  const std::string keys = menu + " esc\n" + std::to_string(lost + 1) + " esc\n" +
                            std::to_string(lost + 2) + " enter\n";
   ASSERT_EQ(run_headless(static_cast<int>(lost) + 3, keys).status, 0);
   const Trace t = trace();
