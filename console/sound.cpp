@@ -263,6 +263,24 @@ class Sound::Reader {
   std::size_t pos_ = 0;
 };
 
+// The note letter's semitone within the octave, moved by a sharp or a flat;
+// sharps and flats stay within the octave, so B, E sharp and C, F flat do not exist.
+int Sound::read_semitone(Reader& reader, int letter) {
+  const int semitone = letter_semitone[letter - 'A'];
+  const int accidental = reader.peek();
+  if (accidental == '#' || accidental == '+') {
+    reader.next();
+    if (letter == 'B' || letter == 'E') illegal_function_call();
+    return semitone + 1;
+  }
+  if (accidental == '-') {
+    reader.next();
+    if (letter == 'C' || letter == 'F') illegal_function_call();
+    return semitone - 1;
+  }
+  return semitone;
+}
+
 Sound::Sound(host::TickSource& ticks, host::Speaker& speaker, Events* events)
     : queue_(ticks, speaker, events) {}
 
@@ -277,21 +295,9 @@ void Sound::play_music(std::string_view text) {
 void Sound::play_command(Reader& reader, MusicCall& call) {
   const int c = reader.next();
   switch (c) {
-    case 'A': case 'B': case 'C': case 'D': case 'E': case 'F': case 'G': {
-      int semitone = letter_semitone[c - 'A'];
-      const int accidental = reader.peek();
-      if (accidental == '#' || accidental == '+') {
-        reader.next();
-        if (c == 'B' || c == 'E') illegal_function_call();
-        ++semitone;
-      } else if (accidental == '-') {
-        reader.next();
-        if (c == 'C' || c == 'F') illegal_function_call();
-        --semitone;
-      }
-      play_note(reader, call, note_frequency(settings_.octave, semitone));
+    case 'A': case 'B': case 'C': case 'D': case 'E': case 'F': case 'G':
+      play_note(reader, call, note_frequency(settings_.octave, read_semitone(reader, c)));
       break;
-    }
     case 'N': {
       const int n = check_range(reader.required_number(), 0, max_note_number);
       play_note(reader, call, n == 0 ? 0 : note_frequency((n - 1) / 12, (n - 1) % 12));

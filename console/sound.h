@@ -114,6 +114,7 @@ class Sound {
   class Reader;
 
   void play_command(Reader& reader, MusicCall& call);
+  static int read_semitone(Reader& reader, int letter);
   void play_note(Reader& reader, MusicCall& call, int frequency);
   void queue_rest(std::uint32_t units, MusicCall& call);
   void enqueue_retrying(std::uint8_t kind, int frequency, std::uint32_t units, MusicCall& call);
