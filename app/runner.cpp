@@ -222,7 +222,6 @@ int play_game(console::Runtime& runtime, Hosts hosts, const Options& options,
   register_shutdown_steps(runtime, *services, hosts);
   const int status = runtime.start_runtime(
       [&s = *services] { game::start_program(s.state, s.console, &s.observer); });
-  hosts.buffer.set_listener(nullptr);
   return services->observer.finish(status);
 }
 

@@ -36,7 +36,6 @@ void headless_passes(benchmark::State& state) {
     const int status = gb::app::run_headless(options, script, gb::app::RunFiles{});
     if (status != 0) state.SkipWithError("the run did not end with status 0");
   }
-  state.SetItemsProcessed(state.iterations() * passes);
   state.counters["passes_per_second"] =
       benchmark::Counter(static_cast<double>(passes), benchmark::Counter::kIsIterationInvariantRate);
 }

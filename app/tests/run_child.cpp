@@ -15,13 +15,13 @@ namespace gb::app::testing_support {
 
 namespace {
 
-[[noreturn]] void exec_child(const std::vector<std::string>& args, int in_fd, int out_fd, int err_fd) {
+[[noreturn]] void exec_child(const std::string& program, const std::vector<std::string>& args,
+                             int in_fd, int out_fd, int err_fd) {
   ::dup2(in_fd, STDIN_FILENO);
   ::dup2(out_fd, STDOUT_FILENO);
   ::dup2(err_fd, STDERR_FILENO);
   std::vector<char*> argv;
-  static std::string program = GB_PROGRAM;
-  argv.push_back(program.data());
+  argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   ::execv(program.c_str(), argv.data());
@@ -47,7 +47,7 @@ std::string read_fd(int fd) {
   return text;
 }
 
-ChildResult run(const std::vector<std::string>& args, const std::string& input,
+ChildResult run(const std::string& program, const std::vector<std::string>& args, const std::string& input,
                 const std::function<void(std::string_view)>& on_output) {
   const int in_fd = temp_fd(input);
   const int err_fd = temp_fd("");
@@ -56,7 +56,7 @@ ChildResult run(const std::vector<std::string>& args, const std::string& input,
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(out_pipe[0]);
-    exec_child(args, in_fd, out_pipe[1], err_fd);
+    exec_child(program, args, in_fd, out_pipe[1], err_fd);
   }
   ::close(out_pipe[1]);
   static char chunk[1 << 16];
@@ -75,18 +75,27 @@ ChildResult run(const std::vector<std::string>& args, const std::string& input,
   return result;
 }
 
-}  // namespace
-
-ChildResult run_program(const std::vector<std::string>& args, const std::string& input) {
+ChildResult run_collecting(const std::string& program, const std::vector<std::string>& args,
+                           const std::string& input) {
   std::string out;
-  ChildResult result = run(args, input, [&out](std::string_view chunk) { out += chunk; });
+  ChildResult result = run(program, args, input, [&out](std::string_view chunk) { out += chunk; });
   result.out = std::move(out);
   return result;
 }
 
+}  // namespace
+
+ChildResult run_program(const std::vector<std::string>& args, const std::string& input) {
+  return run_collecting(GB_PROGRAM, args, input);
+}
+
+ChildResult run_command(const std::string& program, const std::vector<std::string>& args) {
+  return run_collecting(program, args, "");
+}
+
 ChildResult run_program_streaming(const std::vector<std::string>& args,
                                   const std::function<void(std::string_view)>& on_output) {
-  return run(args, "", on_output);
+  return run(GB_PROGRAM, args, "", on_output);
 }
 
 TempDir::TempDir() {

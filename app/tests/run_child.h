@@ -18,6 +18,8 @@ struct ChildResult {
 
 // Runs the program with these arguments and `input` on its standard input.
 ChildResult run_program(const std::vector<std::string>& args, const std::string& input = "");
+// The same for another program, given by its full path.
+ChildResult run_command(const std::string& program, const std::vector<std::string>& args);
 // The same, handing standard output over piece by piece instead of keeping it.
 ChildResult run_program_streaming(const std::vector<std::string>& args,
                                   const std::function<void(std::string_view)>& on_output);
