@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "host/headless/png_writer.h"
+
+namespace gb::host {
+namespace {
+
+struct Decoded {
+  png_uint_32 width = 0, height = 0;
+  int bit_depth = 0, colour_type = 0, interlace = 0;
+  std::vector<png_color> palette;
+  std::vector<std::uint8_t> pixels;
+};
+
+// Reads the file back exactly as stored: no transformation of the indices.
+Decoded read_png(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) throw std::runtime_error("cannot open " + path);
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  Decoded d;
+  if (setjmp(png_jmpbuf(png)) != 0) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    throw std::runtime_error("libpng could not read " + path);
+  }
+  png_init_io(png, file);
+  png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  png_get_IHDR(png, info, &d.width, &d.height, &d.bit_depth, &d.colour_type, &d.interlace, nullptr,
+               nullptr);
+  png_colorp palette = nullptr;
+  int colours = 0;
+  png_get_PLTE(png, info, &palette, &colours);
+  d.palette.assign(palette, palette + colours);
+  png_bytepp rows = png_get_rows(png, info);
+  for (png_uint_32 y = 0; y < d.height; ++y) d.pixels.insert(d.pixels.end(), rows[y], rows[y] + d.width);
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(file);
+  return d;
+}
+
+class PngWriter : public ::testing::Test {
+ protected:
+  std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                              ("gb_png_test_" + std::to_string(::getpid()));
+  void SetUp() override { std::filesystem::create_directories(dir); }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+};
+
+TEST_F(PngWriter, PixelValuesAreTheirColourIndex) {
+  std::array<std::uint8_t, page_pixels> page{};
+  for (int i = 0; i < page_pixels; ++i) page[i] = static_cast<std::uint8_t>((i * 7 + i / page_width) % 16);
+  const std::string path = (dir / "page.png").string();
+  write_page_png(path, page);
+
+  const Decoded d = read_png(path);
+  EXPECT_EQ(d.width, 320u);
+  EXPECT_EQ(d.height, 200u);
+  EXPECT_EQ(d.bit_depth, 8);
+  EXPECT_EQ(d.colour_type, PNG_COLOR_TYPE_PALETTE);
+  EXPECT_EQ(d.interlace, PNG_INTERLACE_NONE);
+  ASSERT_EQ(d.palette.size(), 16u);
+  for (std::size_t i = 0; i < 16; ++i) {
+    EXPECT_EQ(d.palette[i].red, default_palette[i].red) << i;
+    EXPECT_EQ(d.palette[i].green, default_palette[i].green) << i;
+    EXPECT_EQ(d.palette[i].blue, default_palette[i].blue) << i;
+  }
+  EXPECT_EQ(d.pixels, std::vector<std::uint8_t>(page.begin(), page.end()));
+}
+
+TEST_F(PngWriter, UnwritablePathNamesItself) {
+  const std::array<std::uint8_t, page_pixels> page{};
+  const std::string path = (dir / "missing" / "page.png").string();
+  try {
+    write_page_png(path, page);
+    FAIL() << "no error";
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(std::string(error.what()).rfind(path + ": ", 0), 0u) << error.what();
+  }
+}
+
+TEST_F(PngWriter, FullDeviceIsAnError) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const std::array<std::uint8_t, page_pixels> page{};
+  EXPECT_THROW(write_page_png("/dev/full", page), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace gb::host
