@@ -17,7 +17,9 @@ constexpr Single two_pi = 6.2831855f;
 constexpr int default_aspect_factor = 213;  // 5/6, a round shape on the 4:3 screen
 constexpr std::uint16_t no_end = 65535;
 
-long double nearest_even(long double v) { return std::nearbyint(v); }
+// rint rounds in the current mode, nearest with ties to even, without the
+// cost of saving the floating-point environment as nearbyint does.
+long double nearest_even(long double v) { return std::rint(v); }
 
 // How the circle is squeezed: the short semi-axis is f/256 of the radius.
 struct Shape {
@@ -166,6 +168,13 @@ void draw_circle(Screen& screen, Point centre, Single radius, std::int16_t colou
   const ClipRegion clip = screen.state().clip_region;
   DisplayPage& page = screen.drawing_page();
   if (!arc.start && !arc.end) {
+    // No point of the walk lies further from the centre than the radius.
+    const int reach = shape.radius;
+    if (clip.contains(centre.x - reach, centre.y - reach) &&
+        clip.contains(centre.x + reach, centre.y + reach)) {
+      walk_octant(shape, [&](int dx, int dy, int) { page.at(centre.x + dx, centre.y + dy) = drawn; });
+      return;
+    }
     walk_octant(shape, [&](int dx, int dy, int) {
       const int x = centre.x + dx;
       const int y = centre.y + dy;

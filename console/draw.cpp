@@ -98,11 +98,9 @@ void fill_row(DisplayPage& page, int y, int x_from, int x_to, ColourIndex colour
 
 // Walks a clipped segment from its left end, changing row (or column) as soon
 // as the line has moved a quarter of a pixel: the error term starts at 4a - dx.
+// A solid pattern rotates into itself, so a solid walk need not consult it.
+template <bool solid>
 void walk_line(DisplayPage& page, const Segment& s, ColourIndex colour, LineStyle& style) {
-  if (style.solid() && s.y1 == s.y2) {
-    fill_row(page, s.y1, std::min(s.x1, s.x2), std::max(s.x1, s.x2), colour);
-    return;
-  }
   const bool first_is_left = s.x1 <= s.x2;
   int x = first_is_left ? s.x1 : s.x2;
   int y = first_is_left ? s.y1 : s.y2;
@@ -111,7 +109,7 @@ void walk_line(DisplayPage& page, const Segment& s, ColourIndex colour, LineStyl
   const int sy = dy >= 0 ? 1 : -1;
   const int a = std::abs(dy);
   const auto plot = [&] {
-    if (style.next()) page.at(x, y) = colour;
+    if (solid || style.next()) page.at(x, y) = colour;
   };
   if (a < dx) {
     int e = 4 * a - dx;
@@ -141,7 +139,15 @@ void walk_line(DisplayPage& page, const Segment& s, ColourIndex colour, LineStyl
 }
 
 void draw_plain(Screen& screen, Segment s, ColourIndex colour, LineStyle& style) {
-  if (clip_segment(screen.state().clip_region, s)) walk_line(screen.drawing_page(), s, colour, style);
+  if (!clip_segment(screen.state().clip_region, s)) return;
+  DisplayPage& page = screen.drawing_page();
+  if (!style.solid()) {
+    walk_line<false>(page, s, colour, style);
+  } else if (s.y1 == s.y2) {
+    fill_row(page, s.y1, std::min(s.x1, s.x2), std::max(s.x1, s.x2), colour);
+  } else {
+    walk_line<true>(page, s, colour, style);
+  }
 }
 
 // Bottom, top, right, left: the order in which the pattern runs round.
@@ -164,6 +170,10 @@ void draw_filled_box(Screen& screen, const Segment& box, ColourIndex colour) {
   y_from = std::clamp<int>(y_from, clip.top, clip.bottom);
   y_to = std::clamp<int>(y_to, clip.top, clip.bottom);
   DisplayPage& page = screen.drawing_page();
+  if (x_from == 0 && x_to == page_width - 1) {  // whole rows lie end to end
+    std::memset(&page.at(0, y_from), colour, static_cast<std::size_t>(page_width * (y_to - y_from + 1)));
+    return;
+  }
   for (int y = y_from; y <= y_to; ++y) fill_row(page, y, x_from, x_to, colour);
 }
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "console/fill.h"
 
-#include <cstring>
 #include <optional>
 
 #include "console/draw.h"
@@ -50,14 +49,13 @@ class Fill {
   ColourIndex* row(int y) { return &page_.at(0, y); }
 
   // Paints the pixels from..to unless all of them have the paint colour.
+  // Those before the first pixel of another colour have it already.
   bool paint_run(ColourIndex* pixels, int from, int to) {
-    for (int x = from; x <= to; ++x) {
-      if (pixels[x] != paint_) {
-        std::memset(pixels + from, paint_, static_cast<std::size_t>(to - from + 1));
-        return true;
-      }
-    }
-    return false;
+    int x = from;
+    while (x <= to && pixels[x] == paint_) ++x;
+    if (x > to) return false;
+    for (; x <= to; ++x) pixels[x] = paint_;
+    return true;
   }
 
   // Searches the span from x for a pixel not of the border colour, then

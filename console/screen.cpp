@@ -36,13 +36,15 @@ void FillQueue::make_ready() {
 
 void FillQueue::append(const FillEntry& entry) {
   if (count_ == capacity_) raise_error(ErrorCode::out_of_memory);
-  entries_[(head_ + count_) % capacity_] = entry;
+  std::size_t tail = head_ + count_;
+  if (tail >= capacity_) tail -= capacity_;
+  entries_[tail] = entry;
   ++count_;
 }
 
 FillEntry FillQueue::take() {
   const FillEntry entry = entries_[head_];
-  head_ = (head_ + 1) % capacity_;
+  if (++head_ == capacity_) head_ = 0;
   --count_;
   return entry;
 }
