@@ -125,27 +125,19 @@ void walk_octant(const Shape& shape, Handler&& handle) {
   int v = 0;
   int d = 1 - shape.radius;
   for (;;) {
-    const int su = shape.squeeze(u);
-    const int sv = shape.squeeze(v);
-    if (shape.radius_vertical) {
-      handle(su, -v, v);
-      handle(-sv, -u, 2 * r45 + v);
-      handle(-su, v, 4 * r45 + v);
-      handle(sv, u, 6 * r45 + v);
-      handle(sv, -u, 2 * r45 - v);
-      handle(-su, -v, 4 * r45 - v);
-      handle(-sv, u, 6 * r45 - v);
-      handle(su, v, 8 * r45 - v);
-    } else {
-      handle(u, -sv, v);
-      handle(-v, -su, 2 * r45 + v);
-      handle(-u, sv, 4 * r45 + v);
-      handle(v, su, 6 * r45 + v);
-      handle(v, -su, 2 * r45 - v);
-      handle(-u, -sv, 4 * r45 - v);
-      handle(-v, su, 6 * r45 - v);
-      handle(u, sv, 8 * r45 - v);
-    }
+    // The squeezed axis: y when the radius is horizontal, x when vertical.
+    const int xu = shape.radius_vertical ? shape.squeeze(u) : u;
+    const int xv = shape.radius_vertical ? shape.squeeze(v) : v;
+    const int yu = shape.radius_vertical ? u : shape.squeeze(u);
+    const int yv = shape.radius_vertical ? v : shape.squeeze(v);
+    handle(xu, -yv, v);
+    handle(-xv, -yu, 2 * r45 + v);
+    handle(-xu, yv, 4 * r45 + v);
+    handle(xv, yu, 6 * r45 + v);
+    handle(xv, -yu, 2 * r45 - v);
+    handle(-xu, -yv, 4 * r45 - v);
+    handle(-xv, yu, 6 * r45 - v);
+    handle(xu, yv, 8 * r45 - v);
     if (v >= u) return;
     if (d >= 0) {
       d += -2 * u + 2;
