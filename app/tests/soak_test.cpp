@@ -24,17 +24,19 @@ std::string random_key(std::mt19937& random) {
     while (c == 13) c = byte(low);
     return c;
   };
+  std::ostringstream key;
   switch (std::uniform_int_distribution<int>(0, 8)(random)) {
     case 0: return "left";
     case 1: return "right";
     case 2: return "up";
     case 3: return "down";
     case 4: return "esc";
-    case 5: return "char:" + std::to_string(not_enter(1));
-    case 6: return "scan:0x" + (std::ostringstream() << std::hex << byte(0)).str();
-    case 7: return "raw:" + std::to_string(not_enter(0)) + ":" + std::to_string(byte(0));
+    case 5: key << "char:" << not_enter(1); break;
+    case 6: key << "scan:0x" << std::hex << byte(0); break;
+    case 7: key << "raw:" << not_enter(0) << ":" << byte(0); break;
     default: return random() % 2 ? "left" : "right";  // play wants more paddle moves than the rest
   }
+  return key.str();
 }
 
 std::string soak_script() {
@@ -44,11 +46,11 @@ std::string soak_script() {
        pass += std::uniform_int_distribution<long>(1, 40)(random)) {
     script += std::to_string(pass);
     if (random() % 500 == 0) {  // a full buffer: the last three are lost
-      for (int i = 0; i < 15; ++i) script += " " + random_key(random);
+      for (int i = 0; i < 15; ++i) script.append(" ").append(random_key(random));
       script += " enter char:13 raw:13:0";
     } else {
       for (int i = std::uniform_int_distribution<int>(1, 3)(random); i > 0; --i)
-        script += " " + random_key(random);
+        script.append(" ").append(random_key(random));
     }
     script += "\n";
   }

@@ -38,8 +38,37 @@ TEST(Window, AKeyScriptPlaysAsItDoesHeadless) {
   ASSERT_EQ(testing_support::run_program(headless).status, 0);
 
   const std::string expected = read_file(dir.path("headless.jsonl"));
-  EXPECT_NE(expected.find("\"kind\":\"help\""), std::string::npos);
+  EXPECT_NE(expected.find("\"kind\":\"about\""), std::string::npos);
   EXPECT_EQ(read_file(dir.path("window.jsonl")), expected);
+}
+
+// Keys typed into the window while it records: the recording, replayed
+// headless, gives the passes that the window played.
+TEST(Window, ARecordingReplaysHeadlessAsItWasPlayed) {
+  if (!std::filesystem::exists(xvfb_run) || !std::filesystem::exists("/usr/bin/xdotool"))
+    GTEST_SKIP() << "no virtual X server or no xdotool";
+  TempDir dir;
+  const std::string record = dir.path("record.txt");
+  const std::string play = dir.write(
+      "play.sh",
+      "\"$1\" --no-sound --fps 200 --passes 1500 --record \"$2\" --trace \"$3\" & pid=$!\n"
+      "window=$(xdotool search --sync --onlyvisible --pid $pid | head -n 1)\n"
+      "xdotool mousemove --window \"$window\" 100 100\n"
+      "sleep 0.5\n"
+      "xdotool key --delay 40 Escape Left Left Left Right Down Return a space Escape Up Left\n"
+      "wait $pid\n");
+  const ChildResult played = testing_support::run_command(
+      xvfb_run, {"-a", "/bin/sh", play, GB_PROGRAM, record, dir.path("window.jsonl")});
+  ASSERT_EQ(played.status, 0) << played.err;
+  const std::string recorded = read_file(record);
+  EXPECT_NE(recorded.find(" raw:27:1\n"), std::string::npos) << recorded;  // Esc was typed
+  EXPECT_NE(recorded.find("seed "), std::string::npos) << recorded;
+
+  ASSERT_EQ(testing_support::run_program({"--headless", "--fps", "200", "--passes", "1500", "--keys",
+                                          record, "--trace", dir.path("replay.jsonl")})
+                .status,
+            0);
+  EXPECT_EQ(read_file(dir.path("replay.jsonl")), read_file(dir.path("window.jsonl")));
 }
 
 }  // namespace
