@@ -79,9 +79,9 @@ struct RowRanges {
   int y;
   std::vector<std::pair<int, int>> ranges;
 };
-inline PixelSet rows(const std::vector<RowRanges>& spec) {
+inline PixelSet rows(const std::vector<RowRanges>& ranges) {
   PixelSet set;
-  for (const RowRanges& row : spec) {
+  for (const RowRanges& row : ranges) {
     for (const auto& [from, to] : row.ranges) {
       for (int x = from; x <= to; ++x) set.insert({x, row.y});
     }
