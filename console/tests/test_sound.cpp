@@ -220,6 +220,20 @@ TEST(SoundPlayer, BounceNoteOnAQuietPlayer) {
   EXPECT_EQ(speaker.calls, (std::vector<std::string>{"on", "677", "18", "off"}));
 }
 
+TEST(SoundPlayer, ATickOnItsWayWhenThePlayerStopsIsIgnored) {
+  ManualTicks ticks;
+  SpeakerLog speaker;
+  Sound sound{ticks, speaker};
+  sound.play_music("mb l20 abbbcccc");
+  ticks.tick();
+  host::TickSink* late = ticks.sink;  // the tick thread had the sink in hand
+  sound.stop_player();
+  sound.play_music("mb");  // queues nothing, so the player stays stopped
+  late->tick();
+  EXPECT_FALSE(sound.queue().running());
+  EXPECT_EQ(speaker.calls, (std::vector<std::string>{"on", "677", "off"}));
+}
+
 TEST(SoundPlayer, AToneWaitsForRoomInAFullQueue) {
   ManualTicks ticks;
   SpeakerLog speaker;
