@@ -1,1 +1,450 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include "host/sdl/window.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <stdexcept>
+
+#include "host/api/quit.h"
+
+namespace gb::host {
+
+namespace {
+
+constexpr std::int64_t ns_per_ms = 1'000'000;
+constexpr std::int64_t ns_per_s = 1'000'000'000;
+
+// The page's shown height in page-width units: 4:3 makes 200 rows as tall
+// as 240 square ones.
+constexpr int shown_height(bool square_pixels) { return square_pixels ? page_height : 240; }
+
+std::int64_t now_ns() {
+  timespec t{};
+  ::clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<std::int64_t>(t.tv_sec) * ns_per_s + t.tv_nsec;
+}
+
+void sleep_until(std::int64_t deadline_ns) {
+  const timespec t{static_cast<time_t>(deadline_ns / ns_per_s),
+                   static_cast<long>(deadline_ns % ns_per_s)};
+  while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+  }
+}
+
+// SIGINT and SIGTERM end the program as closing the window does.  The
+// handler only sets the flag and writes to a pipe; a thread that waits on
+// the pipe posts the quit event that wakes the window's event wait.
+volatile std::sig_atomic_t stop_signalled = 0;
+int signal_pipe[2] = {-1, -1};
+constexpr char stop_byte = 's';
+constexpr char end_watch_byte = 'x';
+struct sigaction saved_sigint {};
+struct sigaction saved_sigterm {};
+
+extern "C" void on_stop_signal(int) {
+  const int saved_errno = errno;
+  stop_signalled = 1;
+  const char byte = stop_byte;
+  [[maybe_unused]] const ssize_t n = ::write(signal_pipe[1], &byte, 1);
+  errno = saved_errno;
+}
+
+void watch_signals() {
+  for (;;) {
+    char byte = 0;
+    const ssize_t n = ::read(signal_pipe[0], &byte, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || byte == end_watch_byte) return;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  }
+}
+
+void catch_stop_signals() {
+  if (::pipe2(signal_pipe, O_CLOEXEC) != 0) throw std::runtime_error("no pipe for signals");
+  ::fcntl(signal_pipe[1], F_SETFL, O_NONBLOCK);  // the handler never blocks
+  struct sigaction action {};
+  action.sa_handler = on_stop_signal;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGINT, &action, &saved_sigint);
+  ::sigaction(SIGTERM, &action, &saved_sigterm);
+}
+
+void release_stop_signals() {
+  ::sigaction(SIGINT, &saved_sigint, nullptr);
+  ::sigaction(SIGTERM, &saved_sigterm, nullptr);
+  ::close(signal_pipe[0]);
+  ::close(signal_pipe[1]);
+  signal_pipe[0] = signal_pipe[1] = -1;
+}
+
+[[noreturn]] void sdl_failed() { throw std::runtime_error(SDL_GetError()); }
+
+// The largest whole-number scale whose window fits the usable screen.
+int fitting_scale(bool square_pixels) {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 2;
+  const int scale = std::min(usable.w / page_width, usable.h / shown_height(square_pixels));
+  return std::max(scale, 1);
+}
+
+// An OpenGL that draws on the processor (Mesa's llvmpipe where there is no
+// graphics hardware, as under Xvfb) spends far more time per frame than a
+// plain software renderer.
+bool rasterises_on_processor(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) {
+    return false;
+  }
+  using GetString = const unsigned char* (*)(unsigned int);
+  constexpr unsigned int gl_renderer = 0x1F01;
+  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const auto* name = get_string != nullptr ? reinterpret_cast<const char*>(get_string(gl_renderer))
+                                           : nullptr;
+  if (name == nullptr) return false;
+  for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer"}) {
+    if (std::strstr(name, software) != nullptr) return true;
+  }
+  return false;
+}
+
+bool is_enter(SDL_Scancode scancode) {
+  return scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
+}
+
+// Nearest neighbour: output column x shows page column x * 320 / w, found
+// by stepping rather than dividing; a row that repeats the one above is copied.
+void draw_scaled(PagePixels pixels, const std::array<std::uint32_t, 16>& colours,
+                 std::uint8_t* out, int pitch, int w, int h) {
+  const std::uint32_t* previous = nullptr;
+  int previous_row = -1;
+  for (int y = 0; y < h; ++y, out += pitch) {
+    auto* row = reinterpret_cast<std::uint32_t*>(out);
+    const int page_row = static_cast<int>(static_cast<std::int64_t>(y) * page_height / h);
+    if (page_row == previous_row) {
+      std::memcpy(row, previous, static_cast<std::size_t>(w) * sizeof(std::uint32_t));
+      continue;
+    }
+    const std::uint8_t* in = pixels.data() + page_row * page_width;
+    int column = 0;
+    int error = 0;
+    for (int x = 0; x < w; ++x) {
+      row[x] = colours[in[column] & 15];
+      for (error += page_width; error >= w; error -= w) ++column;
+    }
+    previous = row;
+    previous_row = page_row;
+  }
+}
+
+double ms(double ns) { return ns / static_cast<double>(ns_per_ms); }
+
+}  // namespace
+
+SDL_Rect shown_area(int drawable_width, int drawable_height, bool square_pixels) {
+  const int tall = shown_height(square_pixels);
+  // Widest first; when that is too tall, the height decides.
+  int w = drawable_width;
+  int h = static_cast<int>(static_cast<std::int64_t>(w) * tall / page_width);
+  if (h > drawable_height) {
+    h = drawable_height;
+    w = static_cast<int>(static_cast<std::int64_t>(h) * page_width / tall);
+  }
+  return {(drawable_width - w) / 2, (drawable_height - h) / 2, w, h};
+}
+
+void FrameStats::presented(std::int64_t at_ns) {
+  if (shown_ == 0) {
+    first_present_ns_ = at_ns;
+  } else {
+    const auto frame = static_cast<double>(at_ns - last_present_ns_);
+    const double n = static_cast<double>(shown_);  // frames so far, this one included
+    const double delta = frame - frame_mean_ns_;
+    frame_mean_ns_ += delta / n;
+    frame_m2_ += delta * (frame - frame_mean_ns_);
+    frame_max_ns_ = std::max(frame_max_ns_, at_ns - last_present_ns_);
+  }
+  ++shown_;
+  last_present_ns_ = at_ns;
+  if (pending_keys_ > 0) {
+    keys_ += pending_keys_;
+    key_sum_ns_ += static_cast<double>(pending_keys_ * at_ns - pending_sum_ns_);
+    key_max_ns_ = std::max(key_max_ns_, at_ns - pending_oldest_ns_);
+    pending_keys_ = 0;
+    pending_sum_ns_ = 0;
+  }
+}
+
+void FrameStats::key_polled(std::int64_t buffered_ns) {
+  if (pending_keys_ == 0) pending_oldest_ns_ = buffered_ns;
+  ++pending_keys_;
+  pending_sum_ns_ += buffered_ns;
+}
+
+void FrameStats::print(std::FILE* out) const {
+  const std::int64_t frames = shown_ > 1 ? shown_ - 1 : 0;
+  const double seconds = static_cast<double>(last_present_ns_ - first_present_ns_) / ns_per_s;
+  const double rate = seconds > 0 ? static_cast<double>(frames) / seconds : 0;
+  const double sd = frames > 1 ? std::sqrt(frame_m2_ / static_cast<double>(frames - 1)) : 0;
+  std::fprintf(out, "shown passes: %lld, %.3f per second\n", static_cast<long long>(shown_), rate);
+  std::fprintf(out, "frame time: mean %.3f ms, sd %.3f ms, max %.3f ms\n", ms(frame_mean_ns_),
+               ms(sd), ms(static_cast<double>(frame_max_ns_)));
+  const double key_mean = keys_ > 0 ? key_sum_ns_ / static_cast<double>(keys_) : 0;
+  std::fprintf(out, "key to present: %lld keys, mean %.3f ms, max %.3f ms\n",
+               static_cast<long long>(keys_), ms(key_mean), ms(static_cast<double>(key_max_ns_)));
+}
+
+Window::Window(const WindowOptions& options, KeyBuffer& keys)
+    : keys_(keys),
+      square_pixels_(options.square_pixels),
+      stats_on_(options.stats),
+      period_ns_(ns_per_s / std::clamp(options.fps, 1, 1000)) {
+  // The window's own handlers below; SDL's would only post a quit event
+  // when the events are next pumped.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) sdl_failed();
+  try {
+    open_window(options);
+    catch_stop_signals();
+  } catch (...) {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw;
+  }
+  signal_watch_ = std::thread(watch_signals);
+}
+
+void Window::open_window(const WindowOptions& options) {
+  const int scale = options.scale > 0 ? options.scale : fitting_scale(square_pixels_);
+  std::uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow("GRAVELBOUNCER", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             page_width * scale, shown_height(square_pixels_) * scale, flags);
+  if (window_ == nullptr) sdl_failed();
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ == nullptr) sdl_failed();
+  if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr && rasterises_on_processor(renderer_)) {
+    // SDL's own renderer then costs less; its window surface goes straight
+    // to the display rather than through that same GL.
+    SDL_DestroyRenderer(renderer_);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ == nullptr) sdl_failed();
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer_, &info);
+  prescaled_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  SDL_PixelFormat* format = SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888);
+  if (format == nullptr) sdl_failed();
+  for (std::size_t i = 0; i < colours_.size(); ++i) {
+    const Rgb c = default_palette[i];
+    colours_[i] = SDL_MapRGB(format, c.red, c.green, c.blue);
+  }
+  SDL_FreeFormat(format);
+  fit_to_window();
+}
+
+// A renderer on graphics hardware scales the page itself; a software one is
+// given the page at its shown size, which this scaling makes in one pass
+// rather than SDL's general stretch.
+void Window::fit_to_window() {
+  int w = 0;
+  int h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  area_ = shown_area(w, h, square_pixels_);
+  const int texture_w = prescaled_ ? std::max(area_.w, 1) : page_width;
+  const int texture_h = prescaled_ ? std::max(area_.h, 1) : page_height;
+  if (texture_ != nullptr && texture_w == texture_w_ && texture_h == texture_h_) return;
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                               texture_w, texture_h);
+  if (texture_ == nullptr) sdl_failed();
+  texture_w_ = texture_w;
+  texture_h_ = texture_h;
+}
+
+Window::~Window() {
+  const char byte = end_watch_byte;
+  [[maybe_unused]] const ssize_t n = ::write(signal_pipe[1], &byte, 1);
+  signal_watch_.join();
+  release_stop_signals();
+  SDL_DestroyTexture(texture_);
+  SDL_DestroyRenderer(renderer_);
+  SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Window::print_stats() {
+  if (stats_on_) stats_.print(stderr);
+}
+
+void Window::set_graphics_mode(bool graphics) {
+  if (!graphics) {
+    // The screen goes back to the program's starter: the window goes away.
+    SDL_HideWindow(window_);
+    pump_events();
+    return;
+  }
+  // Entering the mode makes every page black; it is shown black at once.
+  static constexpr std::array<std::uint8_t, page_pixels> black{};
+  SDL_ShowWindow(window_);
+  present(PagePixels(black));
+}
+
+void Window::show(PagePixels pixels) {
+  throw_if_quit();
+  present(pixels);
+  stats_.presented(now_ns());
+  wait_for_slot();
+  throw_if_quit();
+}
+
+void Window::present(PagePixels pixels) {
+  void* locked = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &locked, &pitch) == 0) {
+    draw_scaled(pixels, colours_, static_cast<std::uint8_t*>(locked), pitch, texture_w_,
+                texture_h_);
+    SDL_UnlockTexture(texture_);
+  }
+  fill_borders();
+  SDL_RenderCopy(renderer_, texture_, nullptr, &area_);
+  SDL_RenderPresent(renderer_);
+}
+
+// Only the letterbox bars are cleared: a page that fills the window is
+// copied over the whole of it anyway.
+void Window::fill_borders() {
+  int w = 0;
+  int h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  const SDL_Rect bars[] = {
+      {0, 0, w, area_.y},
+      {0, area_.y + area_.h, w, h - area_.y - area_.h},
+      {0, area_.y, area_.x, area_.h},
+      {area_.x + area_.w, area_.y, w - area_.x - area_.w, area_.h},
+  };
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  for (const SDL_Rect& bar : bars) {
+    if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
+  }
+}
+
+// Slots lie on a grid of absolute deadlines, so that waiting does not drift;
+// a pass more than a frame late starts a new grid rather than a burst.
+void Window::wait_for_slot() {
+  const std::int64_t start = now_ns();
+  next_slot_ns_ = next_slot_ns_ == 0 ? start + period_ns_ : next_slot_ns_ + period_ns_;
+  if (start - next_slot_ns_ > period_ns_) next_slot_ns_ = start;
+  // Events, keys among them, are taken as they come while the slot is
+  // ahead; the last two milliseconds are slept precisely.
+  for (;;) {
+    const std::int64_t remaining = next_slot_ns_ - now_ns();
+    if (remaining < 2 * ns_per_ms || quit_ || stop_signalled != 0) break;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(remaining / ns_per_ms - 1)) == 1) {
+      handle_event(event);
+    }
+  }
+  sleep_until(next_slot_ns_);
+}
+
+void Window::pump_events() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) == 1) handle_event(event);
+}
+
+std::optional<KeyEvent> Window::handle_event(const SDL_Event& event) {
+  std::optional<KeyEvent> typed;
+  switch (event.type) {
+    case SDL_QUIT:
+      quit_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) fit_to_window();
+      break;
+    case SDL_KEYDOWN: {
+      const SDL_Keysym& key = event.key.keysym;
+      if (is_enter(key.scancode) && (key.mod & KMOD_ALT) != 0) {
+        if (event.key.repeat == 0) {
+          const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+          SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
+        break;
+      }
+      typed = key_map_.key_down(key.scancode, key.mod);
+      break;
+    }
+    case SDL_KEYUP:
+      typed = key_map_.key_up(event.key.keysym.scancode);
+      break;
+    default:
+      break;
+  }
+  if (typed && live_keys_) buffer_key(*typed);
+  return typed;
+}
+
+void Window::buffer_key(KeyEvent event) {
+  if (!keys_.push(event)) return;  // a full buffer loses the key
+  key_times_[(key_times_first_ + key_times_count_) % KeyBuffer::capacity] = now_ns();
+  ++key_times_count_;
+}
+
+bool Window::take_key(KeyEvent& event) {
+  pump_events();
+  throw_if_quit();
+  // Scripted keys and emptied buffers leave no times of their own.
+  if (key_times_count_ > keys_.size()) key_times_count_ = 0;
+  const bool live = key_times_count_ == keys_.size() && key_times_count_ > 0;
+  if (!keys_.take_key(event)) return false;
+  if (live) {
+    stats_.key_polled(key_times_[key_times_first_]);
+    key_times_first_ = (key_times_first_ + 1) % KeyBuffer::capacity;
+    --key_times_count_;
+  }
+  return true;
+}
+
+void Window::throw_if_quit() const {
+  if (quit_ || stop_signalled != 0) throw QuitRequest{};
+}
+
+void Window::write(std::string_view bytes) {
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  std::fflush(stdout);
+}
+
+bool Window::input_is_console() { return ::isatty(STDIN_FILENO) == 1; }
+
+bool Window::output_is_console() { return ::isatty(STDOUT_FILENO) == 1; }
+
+void Window::wait_key() {
+  keys_.clear();
+  key_times_count_ = 0;
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
+  // Any key that gives a key event answers, whether or not a script plays.
+  const bool live = live_keys_;
+  live_keys_ = false;
+  SDL_Event event;
+  while (!quit_ && stop_signalled == 0 && SDL_WaitEvent(&event) == 1) {
+    if (handle_event(event)) break;
+  }
+  live_keys_ = live;
+}
+
+}  // namespace gb::host

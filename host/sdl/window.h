@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The game window: it shows the visible page, paces the shown passes, turns
+// key presses into PC key events and is the console of the exit prompt.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string_view>
+#include <thread>
+
+#include "host/api/display.h"
+#include "host/api/keys.h"
+#include "host/api/terminal.h"
+#include "host/sdl/key_map.h"
+
+namespace gb::host {
+
+struct WindowOptions {
+  int scale = 0;  // whole-number scale of the page; 0: the largest that fits the screen
+  bool square_pixels = false;  // false: 320 by 200 shown as 4:3, pixels 1.2 times taller than wide
+  bool fullscreen = false;
+  int fps = 60;  // shown passes per second, 1..1000
+  bool stats = false;
+};
+
+// The part of a window's drawable area that shows the page: as large as
+// fits, in the page's shown aspect, centred, the rest black.
+SDL_Rect shown_area(int drawable_width, int drawable_height, bool square_pixels);
+
+// Frame times and key-to-present latencies, summed as they come.
+class FrameStats {
+ public:
+  void presented(std::int64_t at_ns);
+  // A live key event that a pass polled, buffered at this time; counted at
+  // the next present.
+  void key_polled(std::int64_t buffered_ns);
+  void print(std::FILE* out) const;
+
+ private:
+  std::int64_t shown_ = 0;
+  std::int64_t first_present_ns_ = 0;
+  std::int64_t last_present_ns_ = 0;
+  double frame_mean_ns_ = 0;  // running mean and sum of squared deviations
+  double frame_m2_ = 0;
+  std::int64_t frame_max_ns_ = 0;
+  std::int64_t keys_ = 0;
+  double key_sum_ns_ = 0;
+  std::int64_t key_max_ns_ = 0;
+  // Keys polled since the last present.
+  std::int64_t pending_keys_ = 0;
+  std::int64_t pending_sum_ns_ = 0;
+  std::int64_t pending_oldest_ns_ = 0;
+};
+
+class Window final : public Display, public KeySource, public Terminal {
+ public:
+  // Throws std::runtime_error with SDL's reason when the window cannot open.
+  Window(const WindowOptions& options, KeyBuffer& keys);
+  ~Window() override;
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Off while a key script plays: live key presses are not buffered, closing
+  // the window still ends the program.
+  void set_live_keys(bool on) { live_keys_ = on; }
+  // The frame statistics, on standard error.
+  void print_stats();
+
+  // Display.  show presents at once, then waits for the next frame slot.
+  // Both throw QuitRequest once the window is closed or a stop signal came.
+  void set_graphics_mode(bool graphics) override;
+  void show(PagePixels pixels) override;
+
+  // KeySource: the events waiting in the window first, then the buffer.
+  bool take_key(KeyEvent& event) override;
+
+  // Terminal.  wait_key returns when the window is closed too.
+  void write(std::string_view bytes) override;
+  bool input_is_console() override;
+  bool output_is_console() override;
+  void wait_key() override;
+
+ private:
+  void open_window(const WindowOptions& options);
+  void fit_to_window();
+  void present(PagePixels pixels);
+  void fill_borders();
+  void wait_for_slot();
+  void pump_events();
+  // A key event typed in the window, or nothing.  Alt+Enter is the window's.
+  std::optional<KeyEvent> handle_event(const SDL_Event& event);
+  void buffer_key(KeyEvent event);
+  void throw_if_quit() const;
+
+  KeyBuffer& keys_;
+  KeyMap key_map_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  std::array<std::uint32_t, 16> colours_{};  // the palette in the texture's format
+  SDL_Rect area_{};
+  bool prescaled_ = false;  // the texture has the shown size, not the page's
+  int texture_w_ = 0;
+  int texture_h_ = 0;
+  bool square_pixels_;
+  bool live_keys_ = true;
+  bool quit_ = false;
+  bool stats_on_;
+  std::int64_t period_ns_;
+  std::int64_t next_slot_ns_ = 0;
+  // When each buffered live key event entered the buffer, oldest first.
+  std::array<std::int64_t, KeyBuffer::capacity> key_times_{};
+  int key_times_first_ = 0;
+  int key_times_count_ = 0;
+  FrameStats stats_;
+  std::thread signal_watch_;
+};
+
+}  // namespace gb::host
