@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Headless passes per second, with no trace and no frames: whole runs of the
 // program in-process, on a mix of play passes (the paddle moving, balls lost
-// with their tone sweeps) and menu passes.
+// with their tone sweeps, game overs) and menu passes.
 #include <benchmark/benchmark.h>
 
 #include "app/runner.h"
@@ -10,15 +10,19 @@ namespace {
 
 using gb::app::KeyScript;
 
+// Every thousand passes the menu opens for three hundred; Enter there, on
+// NEW GAME, starts play again, and closes the menu that a game over opened.
+// Enter in play does nothing.  About two play passes to every menu pass.
 KeyScript usual_mix(std::int64_t passes) {
-  const gb::host::KeyEvent esc{27, 1}, left{0, 0x4B}, right{0, 0x4D}, down{0, 0x50};
+  const gb::host::KeyEvent esc{27, 1}, enter{13, 0x1C}, left{0, 0x4B}, right{0, 0x4D};
   KeyScript script;
-  script.keys.push_back({2, esc});  // close the first menu
+  script.keys.push_back({2, enter});
   for (std::int64_t pass = 10; pass < passes; pass += 10) {
-    if (pass % 1000 == 0) {  // a look at the menu now and then
+    const std::int64_t phase = pass % 1000;
+    if (phase == 0) {
       script.keys.push_back({pass, esc});
-      script.keys.push_back({pass + 3, down});
-      script.keys.push_back({pass + 6, esc});
+    } else if (phase == 300) {
+      script.keys.push_back({pass, enter});
     } else {
       script.keys.push_back({pass, pass % 30 < 15 ? left : right});
     }
