@@ -7,14 +7,27 @@
 
 namespace gb::app {
 
-std::string frame_path(const std::string& dir, std::int64_t index) {
-  char name[32];
-  std::snprintf(name, sizeof name, "/%06lld.png", static_cast<long long>(index));
-  return dir + name;
+namespace {
+
+constexpr std::size_t name_capacity = 32;  // "/", 19 digits at the most, ".png"
+
+// The file name after the directory, in `name`; its length.
+std::size_t frame_name(std::int64_t index, char (&name)[name_capacity]) {
+  return static_cast<std::size_t>(
+      std::snprintf(name, sizeof name, "/%06lld.png", static_cast<long long>(index)));
 }
 
-void FrameWriter::write(std::int64_t index, host::PagePixels pixels) const {
-  host::write_page_png(frame_path(dir_, index), pixels);
+}  // namespace
+
+FrameWriter::FrameWriter(const std::string& dir) : dir_(dir) {
+  path_.reserve(dir.size() + name_capacity);
+}
+
+void FrameWriter::write(std::int64_t index, host::PagePixels pixels) {
+  char name[name_capacity];
+  const std::size_t length = frame_name(index, name);
+  path_.assign(dir_).append(name, length);  // within the reserved room: no allocation
+  host::write_page_png(path_, pixels);
 }
 
 }  // namespace gb::app

@@ -9,18 +9,17 @@
 
 namespace gb::app {
 
-// DIR/NNNNNN.png: the pass index, at least six digits, zero-padded.
-std::string frame_path(const std::string& dir, std::int64_t index);
-
+// Writes DIR/NNNNNN.png: the pass index, at least six digits, zero-padded.
 class FrameWriter {
  public:
   // The directory exists (the command line created it).
-  explicit FrameWriter(std::string dir) : dir_(std::move(dir)) {}
+  explicit FrameWriter(const std::string& dir);
   // std::runtime_error naming the file when it cannot be written.
-  void write(std::int64_t index, host::PagePixels pixels) const;
+  void write(std::int64_t index, host::PagePixels pixels);
 
  private:
   std::string dir_;
+  std::string path_;  // the last file's name, rewritten in place for the next
 };
 
 }  // namespace gb::app

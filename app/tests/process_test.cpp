@@ -115,6 +115,15 @@ TEST_F(Program, ARunTimeErrorEndsWithTheReportAndStatus1) {
   EXPECT_TRUE(trace().passes.empty());
 }
 
+TEST_F(Program, AWindowThatCannotOpenIsAFailedStart) {
+  ::setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  const ChildResult result = run_program({"--no-sound", "--passes", "5"});
+  ::unsetenv("SDL_VIDEODRIVER");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "\r\nError during run-time initialization\r\n");
+  EXPECT_NE(result.err.find("no-such-driver"), std::string::npos) << result.err;
+}
+
 TEST_F(Program, HelpAndVersion) {
   const ChildResult version = run_program({"--version"});
   EXPECT_EQ(version.status, 0);

@@ -1,0 +1,92 @@
+#!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
+# The game in its real SDL window on a virtual X server: keys typed into the
+# window reach the polls in order, the window shows the visible page, and a
+# stop signal ends the program as QUIT does.
+#
+#   window_xvfb_test.sh PROGRAM
+#
+# Exit status 77 (skipped) when Xvfb or xdotool is not installed.
+set -u
+
+program=$1
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=
+game_pid=
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+
+# A display number that is free: Xvfb picks it and writes it to the pipe.
+mkfifo "$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+read -r number <"$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$number"
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+
+# The window of the game just started; its id on standard output.
+find_window() {
+  xdotool search --sync --onlyvisible --name '^GRAVELBOUNCER$' | head -n 1
+}
+
+# The game waits at the menu; Down, Down, Up give HELP, Return opens it.
+# The help page stays as it is from then on, so the screen when the run ends
+# is the one that the window shows now.
+"$program" --passes 420 --scale 2 --no-sound --stats --trace "$work/trace" \
+  --screenshot "$work/page.png" 2>"$work/stderr" &
+game_pid=$!
+window=$(find_window) || fail "no window"
+[ -n "$window" ] || fail "no window"
+xdotool windowfocus --sync "$window"
+for key in Down Down Up Return; do
+  xdotool key "$key"
+  sleep 0.2
+done
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$window")"
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/window.png" ||
+  fail "no screenshot of the window"
+wait "$game_pid"
+status=$?
+game_pid=
+[ "$status" -eq 0 ] || fail "exit status $status: $(cat "$work/stderr")"
+
+keys=$(sed -n 's/.*"key":"\([0-9a-f][0-9a-f]*\)".*/\1/p' "$work/trace" | tr '\n' ' ')
+[ "$keys" = "0050 0050 0048 0d " ] || fail "the polls took '$keys', not '0050 0050 0048 0d '"
+grep -q '"kind":"help"' "$work/trace" || fail "the help page never opened"
+grep -q '^key to present: 4 keys' "$work/stderr" || fail "no key statistics: $(cat "$work/stderr")"
+
+# 320 by 200 shown 4:3 at scale 2 fills a 640 by 480 window; the centre of
+# every page pixel's patch must have that pixel's colour.
+[ "$WIDTH" -eq 640 ] && [ "$HEIGHT" -eq 480 ] || fail "window is ${WIDTH}x${HEIGHT}, not 640x480"
+convert "$work/window.png" -sample 320x200\! "$work/sampled.png"
+differing=$(compare -metric AE "$work/sampled.png" "$work/page.png" null: 2>&1)
+[ "$differing" = "0" ] || fail "$differing pixels of the window differ from the visible page"
+
+# SIGTERM while the game runs: the orderly end, status 0, before the pass limit.
+"$program" --passes 100000 --scale 1 --no-sound --trace "$work/trace2" 2>"$work/stderr2" &
+game_pid=$!
+find_window >/dev/null || fail "no second window"
+sleep 0.5
+kill -TERM "$game_pid"
+wait "$game_pid"
+status=$?
+game_pid=
+[ "$status" -eq 0 ] || fail "exit status $status after SIGTERM: $(cat "$work/stderr2")"
+passes=$(grep -c '"pass":' "$work/trace2")
+[ "$passes" -gt 0 ] && [ "$passes" -lt 100000 ] || fail "$passes passes before SIGTERM"
+
+echo "PASS"
