@@ -64,7 +64,7 @@ TEST(SpeakerVoice, RestsAndGapsAreSilent) {
   {
     Rendering r;
     r.sound.play_music("mb p4");  // 300 ticks of the silent wave
-    const std::vector<float> s = r.render(0.5);
+    const std::vector<float> s = r.render(0.6);
     // After the click of the speaker being switched on has died away.
     EXPECT_LT(rms(s, rate * 30 / 1000, sample_of_tick(300)), 1e-3);
   }
