@@ -3,6 +3,7 @@
 // there pass for pass as it does headless.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/tests/run_child.h"
@@ -15,6 +16,19 @@ using testing_support::read_file;
 using testing_support::TempDir;
 
 constexpr const char* xvfb_run = "/usr/bin/xvfb-run";
+
+// A window under the leak checker of a sanitizer build: the system's D-Bus
+// and GL libraries keep memory to the end of the process, which is theirs to
+// keep.  The window's child runs without the leak check; headless runs keep it.
+ChildResult run_window(const std::vector<std::string>& args) {
+  const char* saved = std::getenv("ASAN_OPTIONS");
+  const std::string before = saved != nullptr ? saved : "";
+  ::setenv("ASAN_OPTIONS", (before + (before.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
+  ChildResult result = testing_support::run_command(xvfb_run, args);
+  if (saved != nullptr) ::setenv("ASAN_OPTIONS", before.c_str(), 1);
+  else ::unsetenv("ASAN_OPTIONS");
+  return result;
+}
 
 // Seeds for every timer reading, so that the window's local clock is never read.
 constexpr const char* script =
@@ -30,7 +44,7 @@ TEST(Window, AKeyScriptPlaysAsItDoesHeadless) {
 
   std::vector<std::string> window = {"-a", GB_PROGRAM, "--no-sound", "--trace", dir.path("window.jsonl")};
   window.insert(window.end(), run.begin(), run.end());
-  const ChildResult shown = testing_support::run_command(xvfb_run, window);
+  const ChildResult shown = run_window(window);
   ASSERT_EQ(shown.status, 0) << shown.err;
 
   std::vector<std::string> headless = {"--headless", "--trace", dir.path("headless.jsonl")};
@@ -57,8 +71,8 @@ TEST(Window, ARecordingReplaysHeadlessAsItWasPlayed) {
       "sleep 0.5\n"
       "xdotool key --delay 40 Escape Left Left Left Right Down Return a space Escape Up Left\n"
       "wait $pid\n");
-  const ChildResult played = testing_support::run_command(
-      xvfb_run, {"-a", "/bin/sh", play, GB_PROGRAM, record, dir.path("window.jsonl")});
+  const ChildResult played =
+      run_window({"-a", "/bin/sh", play, GB_PROGRAM, record, dir.path("window.jsonl")});
   ASSERT_EQ(played.status, 0) << played.err;
   const std::string recorded = read_file(record);
   EXPECT_NE(recorded.find(" raw:27:1\n"), std::string::npos) << recorded;  // Esc was typed
