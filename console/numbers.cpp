@@ -53,7 +53,9 @@ Single::Single(Extended e) : v_(static_cast<float>(e.value())) {
 }
 
 std::int16_t round_int(Extended x) {
-  const long double r = std::nearbyint(x.value());  // ties to even in the default mode
+  // rint rounds in the current mode, which the runtime holds at nearest with
+  // ties to even; unlike nearbyint it does not save the floating-point state.
+  const long double r = std::rint(x.value());
   if (r < -32768.0L || r > 32767.0L) raise_error(ErrorCode::overflow);
   return static_cast<std::int16_t>(r);
 }
