@@ -56,9 +56,20 @@ for key in Down Down Up Return; do
   sleep 0.2
 done
 sleep 1
+# The window's contents as the X server shows them, cropped to WxH+DX+DY
+# inside the window.
+grab() {
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  import -window root -crop "$2+$((X + $3))+$((Y + $4))" +repage "$work/$1.png" ||
+    fail "no screenshot of the window"
+}
 eval "$(xdotool getwindowgeometry --shell "$window")"
-import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/window.png" ||
-  fail "no screenshot of the window"
+[ "$WIDTH" -eq 640 ] && [ "$HEIGHT" -eq 480 ] || fail "window is ${WIDTH}x${HEIGHT}, not 640x480"
+grab window 640x480 0 0
+# Made wider than 4:3, the window shows the page 533 by 400 in its middle.
+xdotool windowsize --sync "$window" 800 400
+sleep 0.5
+grab letterboxed 533x400 133 0
 wait "$game_pid"
 status=$?
 game_pid=
@@ -71,10 +82,11 @@ grep -q '^key to present: 4 keys' "$work/stderr" || fail "no key statistics: $(c
 
 # 320 by 200 shown 4:3 at scale 2 fills a 640 by 480 window; the centre of
 # every page pixel's patch must have that pixel's colour.
-[ "$WIDTH" -eq 640 ] && [ "$HEIGHT" -eq 480 ] || fail "window is ${WIDTH}x${HEIGHT}, not 640x480"
-convert "$work/window.png" -sample 320x200\! "$work/sampled.png"
-differing=$(compare -metric AE "$work/sampled.png" "$work/page.png" null: 2>&1)
-[ "$differing" = "0" ] || fail "$differing pixels of the window differ from the visible page"
+for shot in window letterboxed; do
+  convert "$work/$shot.png" -sample 320x200\! "$work/sampled.png"
+  differing=$(compare -metric AE "$work/sampled.png" "$work/page.png" null: 2>&1)
+  [ "$differing" = "0" ] || fail "$differing pixels of the $shot window differ from the visible page"
+done
 
 # SIGTERM while the game runs: the orderly end, status 0, before the pass limit.
 "$program" --passes 100000 --scale 1 --no-sound --trace "$work/trace2" 2>"$work/stderr2" &

@@ -96,14 +96,14 @@ int fitting_scale(bool square_pixels) {
   return std::max(scale, 1);
 }
 
-// An OpenGL that draws on the processor (Mesa's llvmpipe where there is no
-// graphics hardware, as under Xvfb) spends far more time per frame than a
-// plain software renderer.
-bool rasterises_on_processor(SDL_Renderer* renderer) {
+// SDL's software renderer, or an OpenGL that draws on the processor (Mesa's
+// llvmpipe where there is no graphics hardware, as under Xvfb), which spends
+// far more time per frame than drawing into the window's pixels.
+bool draws_on_processor(SDL_Renderer* renderer) {
   SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) {
-    return false;
-  }
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  if ((info.flags & SDL_RENDERER_SOFTWARE) != 0) return true;
+  if (std::strncmp(info.name, "opengl", 6) != 0) return false;
   using GetString = const unsigned char* (*)(unsigned int);
   constexpr unsigned int gl_renderer = 0x1F01;
   const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
@@ -120,25 +120,39 @@ bool is_enter(SDL_Scancode scancode) {
   return scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
 }
 
-// Nearest neighbour: output column x shows page column x * 320 / w, found
-// by stepping rather than dividing; a row that repeats the one above is copied.
+// Nearest neighbour by pixel centres: shown row y (of h) shows page row
+// (y + 1/2) * 200 / h, rounded down.
+int page_row_of(int y, int h) { return (2 * y + 1) * page_height / (2 * h); }
+
+// The first shown row (of h) that shows page row r or a later one.
+int first_row_showing(int r, int h) {
+  const int a = h * r - page_height / 2;
+  return a <= 0 ? 0 : (a + page_height - 1) / page_height;
+}
+
+// Rows top .. bottom - 1 of the page scaled to the area's size; out points
+// at the first pixel of row top.  Columns are found by stepping rather than
+// dividing, and a row that repeats the one above is copied.
 void draw_scaled(PagePixels pixels, const std::array<std::uint32_t, 16>& colours,
-                 std::uint8_t* out, int pitch, int w, int h) {
+                 std::uint8_t* out, int pitch, const SDL_Rect& area, int top, int bottom) {
+  const int w = area.w;
   const std::uint32_t* previous = nullptr;
   int previous_row = -1;
-  for (int y = 0; y < h; ++y, out += pitch) {
+  for (int y = top; y < bottom; ++y, out += pitch) {
     auto* row = reinterpret_cast<std::uint32_t*>(out);
-    const int page_row = static_cast<int>(static_cast<std::int64_t>(y) * page_height / h);
+    const int page_row = page_row_of(y, area.h);
     if (page_row == previous_row) {
       std::memcpy(row, previous, static_cast<std::size_t>(w) * sizeof(std::uint32_t));
       continue;
     }
     const std::uint8_t* in = pixels.data() + page_row * page_width;
+    // column = (2x + 1) * 320 / 2w, kept as column and remainder.
     int column = 0;
-    int error = 0;
+    int remainder = page_width;
+    for (; remainder >= 2 * w; remainder -= 2 * w) ++column;
     for (int x = 0; x < w; ++x) {
       row[x] = colours[in[column] & 15];
-      for (error += page_width; error >= w; error -= w) ++column;
+      for (remainder += 2 * page_width; remainder >= 2 * w; remainder -= 2 * w) ++column;
     }
     previous = row;
     previous_row = page_row;
@@ -235,44 +249,54 @@ void Window::open_window(const WindowOptions& options) {
   if (window_ == nullptr) sdl_failed();
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ == nullptr) sdl_failed();
-  if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr && rasterises_on_processor(renderer_)) {
-    // SDL's own renderer then costs less; its window surface goes straight
-    // to the display rather than through that same GL.
+  if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr && draws_on_processor(renderer_) &&
+      SDL_BYTESPERPIXEL(SDL_GetWindowPixelFormat(window_)) == 4) {
+    // Without graphics hardware the page is scaled here, once, straight into
+    // the window's own pixels, and only the rows that changed are sent on.
     SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_ == nullptr) sdl_failed();
+    return;
   }
-  SDL_RendererInfo info{};
-  SDL_GetRendererInfo(renderer_, &info);
-  prescaled_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-  SDL_PixelFormat* format = SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888);
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                               page_width, page_height);
+  if (texture_ == nullptr) sdl_failed();
+  map_colours(SDL_PIXELFORMAT_RGB888);
+  fit_to_window();
+}
+
+void Window::map_colours(std::uint32_t pixel_format) {
+  SDL_PixelFormat* format = SDL_AllocFormat(pixel_format);
   if (format == nullptr) sdl_failed();
   for (std::size_t i = 0; i < colours_.size(); ++i) {
     const Rgb c = default_palette[i];
     colours_[i] = SDL_MapRGB(format, c.red, c.green, c.blue);
   }
   SDL_FreeFormat(format);
-  fit_to_window();
 }
 
-// A renderer on graphics hardware scales the page itself; a software one is
-// given the page at its shown size, which this scaling makes in one pass
-// rather than SDL's general stretch.
 void Window::fit_to_window() {
   int w = 0;
   int h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   area_ = shown_area(w, h, square_pixels_);
-  const int texture_w = prescaled_ ? std::max(area_.w, 1) : page_width;
-  const int texture_h = prescaled_ ? std::max(area_.h, 1) : page_height;
-  if (texture_ != nullptr && texture_w == texture_w_ && texture_h == texture_h_) return;
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                               texture_w, texture_h);
-  if (texture_ == nullptr) sdl_failed();
-  texture_w_ = texture_w;
-  texture_h_ = texture_h;
+}
+
+// The window surface is made anew when the window changes size; the new one
+// starts black and is drawn whole.
+bool Window::take_surface() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return false;
+  if (surface != surface_ || surface->w != surface_w_ || surface->h != surface_h_) {
+    surface_ = surface;
+    surface_w_ = surface->w;
+    surface_h_ = surface->h;
+    map_colours(surface->format->format);
+    area_ = shown_area(surface->w, surface->h, square_pixels_);
+    SDL_FillRect(surface, nullptr, colours_[0]);
+    redraw_all_ = true;
+  }
+  return true;
 }
 
 Window::~Window() {
@@ -280,8 +304,8 @@ Window::~Window() {
   [[maybe_unused]] const ssize_t n = ::write(signal_pipe[1], &byte, 1);
   signal_watch_.join();
   release_stop_signals();
-  SDL_DestroyTexture(texture_);
-  SDL_DestroyRenderer(renderer_);
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -312,12 +336,60 @@ void Window::show(PagePixels pixels) {
 }
 
 void Window::present(PagePixels pixels) {
+  if (renderer_ == nullptr) {
+    present_on_surface(pixels);
+    return;
+  }
   void* locked = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture_, nullptr, &locked, &pitch) == 0) {
-    draw_scaled(pixels, colours_, static_cast<std::uint8_t*>(locked), pitch, texture_w_,
-                texture_h_);
+    draw_scaled(pixels, colours_, static_cast<std::uint8_t*>(locked), pitch,
+                {0, 0, page_width, page_height}, 0, page_height);
     SDL_UnlockTexture(texture_);
+  }
+  repaint();
+}
+
+// Each run of page rows that differ from the picture shown before is drawn
+// and sent to the display as one band.
+void Window::present_on_surface(PagePixels pixels) {
+  if (!take_surface()) return;
+  if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;
+  std::array<SDL_Rect, page_height> bands;
+  int count = 0;
+  const auto changed = [&](int row) {
+    return redraw_all_ || std::memcmp(shown_.data() + row * page_width,
+                                      pixels.data() + row * page_width, page_width) != 0;
+  };
+  for (int row = 0; row < page_height; ++row) {
+    if (!changed(row)) continue;
+    int end = row + 1;
+    while (end < page_height && changed(end)) ++end;
+    // The window rows that show page rows row .. end - 1.
+    const int top = first_row_showing(row, area_.h);
+    const int bottom = first_row_showing(end, area_.h);
+    auto* out = static_cast<std::uint8_t*>(surface_->pixels) +
+                (area_.y + top) * surface_->pitch + area_.x * 4;
+    draw_scaled(pixels, colours_, out, surface_->pitch, area_, top, bottom);
+    if (bottom > top) bands[count++] = {area_.x, area_.y + top, area_.w, bottom - top};
+    row = end;
+  }
+  if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+  std::memcpy(shown_.data(), pixels.data(), page_pixels);
+  if (redraw_all_) {
+    SDL_UpdateWindowSurface(window_);
+  } else if (count > 0) {
+    SDL_UpdateWindowSurfaceRects(window_, bands.data(), count);
+  }
+  redraw_all_ = false;
+}
+
+// The picture shown last, again: after a present, or when the window was
+// uncovered.
+void Window::repaint() {
+  if (renderer_ == nullptr) {
+    SDL_UpdateWindowSurface(window_);
+    return;
   }
   fill_borders();
   SDL_RenderCopy(renderer_, texture_, nullptr, &area_);
@@ -374,7 +446,10 @@ std::optional<KeyEvent> Window::handle_event(const SDL_Event& event) {
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
-      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) fit_to_window();
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && renderer_ != nullptr) {
+        fit_to_window();
+      }
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED) repaint();
       break;
     case SDL_KEYDOWN: {
       const SDL_Keysym& key = event.key.keysym;

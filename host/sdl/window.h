@@ -86,8 +86,12 @@ class Window final : public Display, public KeySource, public Terminal {
 
  private:
   void open_window(const WindowOptions& options);
+  void map_colours(std::uint32_t pixel_format);
   void fit_to_window();
+  bool take_surface();
   void present(PagePixels pixels);
+  void present_on_surface(PagePixels pixels);
+  void repaint();
   void fill_borders();
   void wait_for_slot();
   void pump_events();
@@ -101,11 +105,15 @@ class Window final : public Display, public KeySource, public Terminal {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
-  std::array<std::uint32_t, 16> colours_{};  // the palette in the texture's format
-  SDL_Rect area_{};
-  bool prescaled_ = false;  // the texture has the shown size, not the page's
-  int texture_w_ = 0;
-  int texture_h_ = 0;
+  // Without graphics hardware there is no renderer: the page is drawn into
+  // the window surface, and shown_ is what it shows.
+  SDL_Surface* surface_ = nullptr;
+  int surface_w_ = 0;
+  int surface_h_ = 0;
+  bool redraw_all_ = true;
+  std::array<std::uint8_t, page_pixels> shown_{};
+  std::array<std::uint32_t, 16> colours_{};  // the palette in the pixel format drawn into
+  SDL_Rect area_{};  // where the page is shown in the window
   bool square_pixels_;
   bool live_keys_ = true;
   bool quit_ = false;
