@@ -112,6 +112,8 @@ class GameFixture {
     for (std::int16_t i = 0; i <= 30; ++i) place_stone(i, 24, 0);
     state.game_mode = 1;
     state.menu_pending = 2;
+    state.help_open = 0;
+    state.about_open = 0;
     state.score = 0;
     state.balls = 4;
     state.stones_left = 31;

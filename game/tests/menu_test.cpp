@@ -165,6 +165,40 @@ TEST_F(MenuTest, PageClosesOnAnyKeyAndTheMenuReturnsAfterOneShownPlayPass) {
   }
 }
 
+// Each text row holds glyphs of its own colour only; rows without text stay
+// black.  0 marks a black row.
+TEST_F(MenuTest, PageRowsStandInTheirColours) {
+  struct Case {
+    const char* name;
+    Single GameState::*flag;
+    std::array<std::uint8_t, 25> row_colour;
+  };
+  const Case cases[] = {
+      {"help", &GameState::help_open, {1, 14, 0, 14, 14, 14, 14, 14, 14, 14, 14, 14, 0, 12}},
+      {"about", &GameState::about_open, {1, 10, 0, 10, 10, 10, 10, 0, 15, 15, 0, 15, 15, 0, 10, 0, 15, 15, 0, 9}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prepare_menu(0);
+    state.*c.flag = 2;
+    pass();
+    const Page& shown = display.last_shown;
+    for (int row = 1; row <= 25; ++row) {
+      SCOPED_TRACE(row);
+      const std::uint8_t colour = c.row_colour[row - 1];
+      int own = 0, other = 0;
+      for (int column = 1; column <= 40; ++column) {
+        own += colour == 0 ? 0 : cell_pixels(shown, row, column, colour);
+        other += 64 - cell_pixels(shown, row, column, 0) - (colour == 0 ? 0 : cell_pixels(shown, row, column, colour));
+      }
+      EXPECT_EQ(other, 0);
+      if (colour != 0) {
+        EXPECT_GT(own, 0);
+      }
+    }
+  }
+}
+
 // When the play pass after a page is cut by a bounce and Esc is taken in it,
 // no panel has printed since the page, so the entries take the page's colour.
 TEST_F(MenuTest, EntriesTakeTheLastPageColourWhenNoPanelPrintedSince) {
