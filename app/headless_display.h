@@ -3,16 +3,36 @@
 // time.  The picture itself stays in the screen's pages.
 #pragma once
 
+#include <csignal>
+
 #include "host/api/display.h"
 #include "host/headless/virtual_clock.h"
 
 namespace gb::app {
 
+// SIGINT and SIGTERM, while one exists, ask the run to end as QUIT does: at
+// the next shown pass, so that the trace and the recording end with whole
+// lines and the exit status is 0, as in the window.
+class StopSignals {
+ public:
+  StopSignals();
+  ~StopSignals();
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+  static bool stop_requested();
+
+ private:
+  struct sigaction saved_int_ {};
+  struct sigaction saved_term_ {};
+};
+
 class HeadlessDisplay final : public host::Display {
  public:
   explicit HeadlessDisplay(host::VirtualClock& clock) : clock_(clock) {}
   void set_graphics_mode(bool) override {}
-  void show(host::PagePixels) override { clock_.advance_frame(); }
+  // Throws host::QuitRequest once a stop signal came.
+  void show(host::PagePixels) override;
 
  private:
   host::VirtualClock& clock_;

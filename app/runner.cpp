@@ -226,6 +226,7 @@ int play_game(console::Runtime& runtime, Hosts hosts, const Options& options,
 }
 
 int run_headless(const Options& options, const KeyScript& script, const RunFiles& files) {
+  const StopSignals stop_signals;
   host::StdioTerminal terminal;
   console::Runtime runtime(terminal, false);
   host::VirtualClock clock(options.clock, options.fps);

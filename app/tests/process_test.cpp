@@ -124,6 +124,22 @@ TEST_F(Program, AWindowThatCannotOpenIsAFailedStart) {
   EXPECT_NE(result.err.find("no-such-driver"), std::string::npos) << result.err;
 }
 
+TEST_F(Program, AStopSignalEndsAHeadlessRunAsQuitDoes) {
+  const std::string stop = dir_.write(
+      "stop.sh",
+      "\"$1\" --headless --passes 1000000000 --keys \"$2\" --trace \"$3\" & pid=$!\n"
+      "sleep 0.3\nkill -TERM $pid\nwait $pid\necho \"status $?\"\n");
+  const ChildResult result = testing_support::run_command(
+      "/bin/sh", {stop, GB_PROGRAM, dir_.write("keys.txt", "2 esc\n"), trace_path()});
+  EXPECT_EQ(result.out, "status 0\n") << result.err;
+  const Trace t = trace();
+  EXPECT_GT(t.passes.size(), 100u);
+  // Whole lines, up to the last pass that ended.
+  EXPECT_EQ(t.all.back(), t.passes.back());
+  EXPECT_TRUE(t.passes.back().ends_with("]]}}")) << t.passes.back();
+  EXPECT_EQ(member(t.passes.back(), "pass"), std::to_string(t.passes.size() - 1));
+}
+
 TEST_F(Program, HelpAndVersion) {
   const ChildResult version = run_program({"--version"});
   EXPECT_EQ(version.status, 0);
