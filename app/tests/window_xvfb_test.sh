@@ -37,9 +37,23 @@ read -r number <"$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.l
 export DISPLAY=":$number"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 
-# The window of the game just started; its id on standard output.
+# The window of the game just started, waited for up to 10 s; its id on
+# standard output.
 find_window() {
-  xdotool search --sync --onlyvisible --name '^GRAVELBOUNCER$' | head -n 1
+  for _ in $(seq 50); do
+    found=$(xdotool search --onlyvisible --name '^GRAVELBOUNCER$' 2>/dev/null | head -n 1)
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+
+# The window's contents as the X server shows them, cropped to WxH+DX+DY
+# inside the window.
+grab() {
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  import -window root -crop "$2+$((X + $3))+$((Y + $4))" +repage "$work/$1.png" ||
+    fail "no screenshot of the window"
 }
 
 # The game waits at the menu; Down, Down, Up give HELP, Return opens it.
@@ -49,20 +63,12 @@ find_window() {
   --screenshot "$work/page.png" 2>"$work/stderr" &
 game_pid=$!
 window=$(find_window) || fail "no window"
-[ -n "$window" ] || fail "no window"
 xdotool windowfocus --sync "$window"
 for key in Down Down Up Return; do
   xdotool key "$key"
   sleep 0.2
 done
 sleep 1
-# The window's contents as the X server shows them, cropped to WxH+DX+DY
-# inside the window.
-grab() {
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  import -window root -crop "$2+$((X + $3))+$((Y + $4))" +repage "$work/$1.png" ||
-    fail "no screenshot of the window"
-}
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" -eq 640 ] && [ "$HEIGHT" -eq 480 ] || fail "window is ${WIDTH}x${HEIGHT}, not 640x480"
 grab window 640x480 0 0
@@ -100,5 +106,26 @@ game_pid=
 [ "$status" -eq 0 ] || fail "exit status $status after SIGTERM: $(cat "$work/stderr2")"
 passes=$(grep -c '"pass":' "$work/trace2")
 [ "$passes" -gt 0 ] && [ "$passes" -lt 100000 ] || fail "$passes passes before SIGTERM"
+
+# A run-time error with the console on a terminal: the exit prompt waits for
+# a key typed in the window, which is still up.
+GRAVELBOUNCER_TEST_RAISE_ERROR=6 script -qefc "'$program' --scale 1 --no-sound" \
+  "$work/terminal" >/dev/null 2>&1 </dev/null &
+game_pid=$!
+window=$(find_window) || fail "no window for the prompt"
+sleep 1
+kill -0 "$game_pid" 2>/dev/null || fail "the program did not wait at the prompt"
+grep -q 'Hit any key to return to system' "$work/terminal" || fail "no exit prompt"
+xdotool windowfocus --sync "$window"
+xdotool key space
+for _ in 1 2 3 4 5 6 7 8 9 10; do
+  kill -0 "$game_pid" 2>/dev/null || break
+  sleep 0.5
+done
+kill -0 "$game_pid" 2>/dev/null && fail "the key in the window did not answer the prompt"
+wait "$game_pid"
+status=$?
+game_pid=
+[ "$status" -eq 1 ] || fail "exit status $status after the prompt, not 1"
 
 echo "PASS"

@@ -231,10 +231,7 @@ Window::Window(const WindowOptions& options, KeyBuffer& keys)
     open_window(options);
     catch_stop_signals();
   } catch (...) {
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    close_window();
     throw;
   }
   signal_watch_ = std::thread(watch_signals);
@@ -304,9 +301,13 @@ Window::~Window() {
   [[maybe_unused]] const ssize_t n = ::write(signal_pipe[1], &byte, 1);
   signal_watch_.join();
   release_stop_signals();
+  close_window();
+}
+
+void Window::close_window() {
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-  SDL_DestroyWindow(window_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 

@@ -86,6 +86,7 @@ class Window final : public Display, public KeySource, public Terminal {
 
  private:
   void open_window(const WindowOptions& options);
+  void close_window();
   void map_colours(std::uint32_t pixel_format);
   void fit_to_window();
   bool take_surface();
