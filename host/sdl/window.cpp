@@ -244,6 +244,8 @@ void Window::open_window(const WindowOptions& options) {
   window_ = SDL_CreateWindow("GRAVELBOUNCER", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              page_width * scale, shown_height(square_pixels_) * scale, flags);
   if (window_ == nullptr) sdl_failed();
+  // Characters come from the key map; an input method would only hold keys back.
+  SDL_StopTextInput();
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ == nullptr) sdl_failed();
   if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr && draws_on_processor(renderer_) &&
