@@ -24,11 +24,10 @@ class LineBuffer {
   void append_int(std::int64_t value) { size_ = end_of(std::to_chars(at(), limit(), value)); }
   // The shortest decimal text that reads back as the same binary32 value.
   void append_single(float value) { size_ = end_of(std::to_chars(at(), limit(), value)); }
-  // Writes the line and starts the next; false when the write failed.
-  bool write_to(std::FILE* file) {
-    const bool written = std::fwrite(data_, 1, size_, file) == size_;
+  // Writes the line and starts the next.
+  void write_to(std::FILE* file) {
+    std::fwrite(data_, 1, size_, file);
     size_ = 0;
-    return written;
   }
   std::string_view text() const { return {data_, size_}; }
 

@@ -27,8 +27,6 @@ class Recorder final : public host::KeyListener, public host::KeySource {
   void key_buffered(host::KeyEvent event) override;
   bool take_key(host::KeyEvent& event) override;
 
-  bool ok() const { return ok_; }
-
  private:
   void end_line();
 
@@ -39,7 +37,6 @@ class Recorder final : public host::KeyListener, public host::KeySource {
   bool polled_ = false;   // the current pass has taken its key
   bool in_take_ = false;  // a key that enters now is taken by this pass's poll or a later one
   bool recording_ = true;
-  bool ok_ = true;
 };
 
 }  // namespace gb::app

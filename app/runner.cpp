@@ -121,8 +121,8 @@ class OutputFiles {
 
   static bool close(std::FILE*& file, const std::string& path) {
     if (file == nullptr) return true;
-    const bool ok = file == stdout ? std::fflush(file) == 0 && !std::ferror(file)
-                                   : !std::ferror(file) & (std::fclose(file) == 0);
+    const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
+    const bool ok = file == stdout ? flushed : std::fclose(file) == 0 && flushed;
     file = nullptr;
     return ok || report(path + ": write error");
   }
@@ -209,8 +209,6 @@ void RunObserver::fail(std::string reason) {
 }
 
 int RunObserver::finish(int status) {
-  if (trace_ && !trace_->ok()) fail(options_.trace + ": write error");
-  if (recorder_ && !recorder_->ok()) fail(options_.record + ": write error");
   if (failure_.empty()) return status;
   std::cerr << "gravelbouncer: " << failure_ << '\n';
   return status == 0 ? failed_output : status;

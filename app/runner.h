@@ -57,8 +57,8 @@ class RunObserver final : public game::PassObserver, public console::Events {
   void end_recording();
   // The visible page as the run leaves it, before the display goes back.
   void write_screenshot();
-  // The exit status of the run, given the process's: an output that failed
-  // is reported on standard error and makes it 1.
+  // The exit status of the run, given the process's: a frame or screenshot
+  // that could not be written is reported on standard error and makes it 1.
   int finish(int status);
 
  private:

@@ -121,7 +121,7 @@ void TraceWriter::append_state(const GameState& state) {
 
 void TraceWriter::end_line() {
   line_.append("}\n");
-  if (!line_.write_to(file_)) ok_ = false;
+  line_.write_to(file_);  // a failed write stays in the file's error state
 }
 
 }  // namespace gb::app

@@ -19,16 +19,12 @@ class TraceWriter final : public console::Events {
   void sound_queued(const console::SoundEntry& entry) override;
   void pass_ended(const game::PassReport& report);
 
-  // False once a line could not be written.
-  bool ok() const { return ok_; }
-
  private:
   void append_state(const game::GameState& state);
   void end_line();
 
   std::FILE* file_;
   LineBuffer line_;
-  bool ok_ = true;
 };
 
 }  // namespace gb::app

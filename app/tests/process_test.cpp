@@ -140,6 +140,14 @@ TEST_F(Program, AStopSignalEndsAHeadlessRunAsQuitDoes) {
   EXPECT_EQ(member(t.passes.back(), "pass"), std::to_string(t.passes.size() - 1));
 }
 
+TEST_F(Program, AnOutputThatCannotBeWrittenEndsWithStatus1) {
+  for (const char* option : {"--trace", "--record", "--screenshot"}) {
+    const ChildResult result = run_program({"--headless", "--passes", "50", option, "/dev/full"});
+    EXPECT_EQ(result.status, 1) << option;
+    EXPECT_EQ(result.err.rfind("gravelbouncer: /dev/full: ", 0), 0u) << result.err;
+  }
+}
+
 TEST_F(Program, HelpAndVersion) {
   const ChildResult version = run_program({"--version"});
   EXPECT_EQ(version.status, 0);

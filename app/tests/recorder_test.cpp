@@ -60,7 +60,6 @@ TEST(Recorder, EachKeyGoesToThePassWhosePollSeesItFirst) {
   std::fclose(file);
   EXPECT_EQ(std::string(data, size),
             "seed 43200.5\n0 raw:0:72\n0 raw:27:1\n1 raw:224:77\n3 raw:13:28\nseed 0.1\n");
-  EXPECT_TRUE(recorder.ok());
   std::free(data);
 }
 

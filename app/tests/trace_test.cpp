@@ -41,7 +41,6 @@ TEST_F(TraceTest, SeedAndSoundLines) {
   EXPECT_EQ(text(),
             "{\"seed\":43200.5}\n{\"seed\":0.1}\n{\"seed\":3723.45}\n"
             "{\"sound\":[1,25,677]}\n{\"sound\":[0,65535,18]}\n");
-  EXPECT_TRUE(trace_.ok());
 }
 
 TEST_F(TraceTest, PassLineHasTheMembersInOrderAndShortestSingles) {
@@ -93,16 +92,6 @@ TEST_F(TraceTest, PassLineHasTheMembersInOrderAndShortestSingles) {
             "{\"pass\":8,\"kind\":\"about\",\"end\":\"quit\",\"key\":\"1b\",\"state\":" + state_text + "}\n"
             "{\"pass\":9,\"kind\":\"help\",\"end\":\"shown\",\"key\":\"\",\"state\":" + state_text + "}\n"
             "{\"pass\":10,\"kind\":\"play\",\"end\":\"shown\",\"key\":\"ff\",\"state\":" + state_text + "}\n");
-}
-
-TEST(Trace, AFailedWriteIsKnown) {
-  std::FILE* full = std::fopen("/dev/full", "w");
-  ASSERT_NE(full, nullptr);
-  std::setvbuf(full, nullptr, _IONBF, 0);
-  TraceWriter trace(full);
-  trace.seed_read(console::Single(1.0f));
-  EXPECT_FALSE(trace.ok());
-  std::fclose(full);
 }
 
 }  // namespace
