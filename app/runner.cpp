@@ -148,8 +148,6 @@ RunObserver::RunObserver(const Options& options, const KeyScript& script, const 
     : options_(options),
       screen_(screen),
       feeder_(script.keys, hosts.buffer),
-      trace_file_(files.trace),
-      record_file_(files.record),
       keys_(hosts.keys) {
   if (files.trace != nullptr) trace_.emplace(files.trace);
   if (files.record != nullptr) {

@@ -70,8 +70,6 @@ class RunObserver final : public game::PassObserver, public console::Events {
   std::optional<TraceWriter> trace_;
   std::optional<Recorder> recorder_;
   std::optional<FrameWriter> frames_;
-  std::FILE* trace_file_;
-  std::FILE* record_file_;
   host::KeySource& keys_;
   std::string failure_;
 };
