@@ -230,11 +230,12 @@ Window::Window(const WindowOptions& options, KeyBuffer& keys)
   try {
     open_window(options);
     catch_stop_signals();
+    signal_watch_ = std::thread(watch_signals);
   } catch (...) {
+    if (signal_pipe[0] != -1) release_stop_signals();
     close_window();
     throw;
   }
-  signal_watch_ = std::thread(watch_signals);
 }
 
 void Window::open_window(const WindowOptions& options) {
