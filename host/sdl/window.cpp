@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <stdexcept>
+#include <string>
 
 #include "host/api/quit.h"
 
@@ -87,6 +88,18 @@ void release_stop_signals() {
 }
 
 [[noreturn]] void sdl_failed() { throw std::runtime_error(SDL_GetError()); }
+
+// With no display to reach, SDL falls back to drivers whose windows nobody
+// sees and nobody can close; the game would play on unseen.  They serve only
+// when asked for by name (SDL_VIDEODRIVER).
+void refuse_invisible_display() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr) return;
+  if (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+    throw std::runtime_error(std::string("no display for the window (only SDL's ") + driver +
+                             " video driver started)");
+  }
+}
 
 // The largest whole-number scale whose window fits the usable screen.
 int fitting_scale(bool square_pixels) {
@@ -228,6 +241,7 @@ Window::Window(const WindowOptions& options, KeyBuffer& keys)
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) sdl_failed();
   try {
+    refuse_invisible_display();
     open_window(options);
     catch_stop_signals();
     signal_watch_ = std::thread(watch_signals);
