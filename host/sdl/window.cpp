@@ -448,7 +448,7 @@ void Window::wait_for_slot() {
       handle_event(event);
     }
   }
-  sleep_until(next_slot_ns_);
+  if (!quit_ && stop_signalled == 0) sleep_until(next_slot_ns_);
 }
 
 void Window::pump_events() {
