@@ -216,7 +216,9 @@ TEST_F(Program, OnePngPerShownPassAndTheCheckerAgrees) {
   EXPECT_GT(found.size(), 100u);
   // The screenshot is the page that the last shown pass left visible.
   EXPECT_EQ(read_file(dir_.path("last.png")), read_file(frames + "/" + last_shown));
-  const std::string check = std::string(GB_CHECK_HEADLESS_OUTPUT) + " " + trace_path() + " " + frames;
+  const std::string checker = GB_CHECK_HEADLESS_OUTPUT;
+  if (checker.empty()) GTEST_SKIP() << "check-headless-output is not beside the source tree";
+  const std::string check = checker + " " + trace_path() + " " + frames;
   EXPECT_EQ(std::system(check.c_str()), 0);
 }
 
