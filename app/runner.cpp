@@ -78,6 +78,12 @@ class OutputFiles {
   }
   const RunFiles& files() const { return files_; }
 
+  // Nothing was played: the files made for the run are taken back.
+  void discard() {
+    close_all();
+    remove_created();
+  }
+
   // False when written data did not reach its file; the reason is on standard error.
   bool close_all() {
     const bool trace_ok = close(files_.trace, options_.trace);
@@ -221,7 +227,7 @@ int play_game(console::Runtime& runtime, Hosts hosts, const Options& options,
   return services->observer.finish(status);
 }
 
-int run_headless(const Options& options, const KeyScript& script, const RunFiles& files) {
+RunResult run_headless(const Options& options, const KeyScript& script, const RunFiles& files) {
   const StopSignals stop_signals;
   host::StdioTerminal terminal;
   console::Runtime runtime(terminal, false);
@@ -230,8 +236,9 @@ int run_headless(const Options& options, const KeyScript& script, const RunFiles
   host::SilentSpeaker speaker;
   HeadlessDisplay display(clock);
   host::KeyBuffer buffer;
-  return play_game(runtime, {display, buffer, buffer, clock, speaker, clock}, options, script,
-                   files);
+  return {play_game(runtime, {display, buffer, buffer, clock, speaker, clock}, options, script,
+                    files),
+          true};
 }
 
 int run_program(int argc, const char* const* argv) {
@@ -247,10 +254,15 @@ int run_program(int argc, const char* const* argv) {
   }
   OutputFiles outputs(options);
   if (!outputs.open()) return bad_input;
-  const int status = options.headless ? run_headless(options, script, outputs.files())
-                                      : run_window(options, script, outputs.files());
+  const RunResult result = options.headless ? run_headless(options, script, outputs.files())
+                                             : run_window(options, script, outputs.files());
+  // A host that could not start played nothing: its outputs would be empty.
+  if (!result.host_started) {
+    outputs.discard();
+    return result.status;
+  }
   const bool closed = outputs.close_all();
-  return closed || status != 0 ? status : failed_output;
+  return closed || result.status != 0 ? result.status : failed_output;
 }
 
 }  // namespace gb::app

@@ -79,8 +79,14 @@ class RunObserver final : public game::PassObserver, public console::Events {
 int play_game(console::Runtime& runtime, Hosts hosts, const Options& options,
               const KeyScript& script, const RunFiles& files);
 
-int run_headless(const Options& options, const KeyScript& script, const RunFiles& files);
-int run_window(const Options& options, const KeyScript& script, const RunFiles& files);
+// How a run ended: its exit status, and whether its host started at all.
+struct RunResult {
+  int status;
+  bool host_started;
+};
+
+RunResult run_headless(const Options& options, const KeyScript& script, const RunFiles& files);
+RunResult run_window(const Options& options, const KeyScript& script, const RunFiles& files);
 
 // The whole program: the command line, the key script, the output files and
 // the run; returns the exit status.

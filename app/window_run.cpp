@@ -52,15 +52,16 @@ host::AudioOptions audio_options(const Options& options) {
 
 }  // namespace
 
-int run_window(const Options& options, const KeyScript& script, const RunFiles& files) {
+RunResult run_window(const Options& options, const KeyScript& script, const RunFiles& files) {
   host::KeyBuffer buffer;
   std::optional<host::Window> window;
   try {
     window.emplace(window_options(options), buffer);
   } catch (const std::runtime_error& e) {
     host::StdioTerminal terminal;
-    return console::Runtime(terminal, false)
-        .startup_failure(console::ErrorCode::initialization_failed, e.what());
+    return {console::Runtime(terminal, false)
+                .startup_failure(console::ErrorCode::initialization_failed, e.what()),
+            false};
   }
   if (!options.keys.empty()) window->set_live_keys(false);
   host::AudioOutput audio(audio_options(options));
@@ -70,7 +71,7 @@ int run_window(const Options& options, const KeyScript& script, const RunFiles& 
   const int status = play_game(runtime, {*window, buffer, *window, audio.ticks(), audio.speaker(), time},
                                options, script, files);
   if (options.stats) window->print_stats();
-  return status;
+  return {status, true};
 }
 
 }  // namespace gb::app
