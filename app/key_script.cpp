@@ -35,7 +35,7 @@ constexpr NamedKey named_keys[] = {
 // Decimal, or hexadecimal after "0x"; the whole text, nothing else.
 std::optional<std::uint64_t> parse_unsigned(std::string_view text) {
   int base = 10;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+  if (text.size() > 2 && text[0] == '0' && text[1] == 'x') {
     base = 16;
     text.remove_prefix(2);
   }
@@ -111,9 +111,12 @@ class LineParser {
   }
 
   std::int64_t pass_index(std::string_view text, std::int64_t previous) const {
-    std::int64_t pass = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), pass);
-    if (error != std::errc{} || end != text.data() + text.size() || pass < 0)
+    // Plain decimal digits: no sign, no hexadecimal.
+    std::uint64_t digits = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), digits);
+    const auto pass = static_cast<std::int64_t>(digits);
+    if (text.empty() || text[0] == '-' || error != std::errc{} ||
+        end != text.data() + text.size() || pass < 0)
       fail("expected a pass number or 'seed', got '" + std::string(text) + "'");
     if (pass < previous)
       fail("pass " + std::to_string(pass) + " comes after pass " + std::to_string(previous));

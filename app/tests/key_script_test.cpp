@@ -20,7 +20,7 @@ TEST(KeyScript, EveryKeyKindInDecimalAndHex) {
       "0 left right up down\n"
       "0 esc enter\n"
       "3 char:65 char:0x41 char:255 scan:0 scan:0x3B scan:255\n"
-      "3 raw:0:0 raw:0xE0:0x48 raw:255:255 raw:13:0X1c\n");
+      "3 raw:0:0 raw:0xE0:0x48 raw:255:255 raw:13:0x1c\n");
   const std::vector<ScriptedKey> expected = {
       {0, {0, 0x4B}},  {0, {0, 0x4D}},    {0, {0, 0x48}},     {0, {0, 0x50}},   {0, {27, 0x01}},
       {0, {13, 0x1C}}, {3, {65, 0}},      {3, {65, 0}},       {3, {255, 0}},    {3, {0, 0}},
@@ -67,6 +67,8 @@ TEST(KeyScript, ErrorsNameTheFileAndLine) {
       {"5 up\n4 down\n", "keys.txt:2: pass 4 comes after pass 5"},
       {"-1 up\n", "keys.txt:1: expected a pass number"},
       {"0x10 up\n", "keys.txt:1: expected a pass number"},
+      {"-0 up\n", "keys.txt:1: expected a pass number"},
+      {"0 char:0X41\n", "keys.txt:1: character code '0X41'"},
       {"7\n", "keys.txt:1: pass 7 has no keys"},
       {"hello world\n", "keys.txt:1: expected a pass number"},
       {" # not a comment\n", "keys.txt:1:"},
