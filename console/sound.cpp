@@ -238,9 +238,12 @@ class Sound::Reader {
       // After the fifth digit the number has to end the string.
       if (++digits == 5 && !at_end()) illegal_function_call();
     }
-    if (peek() == ';') next();
+    ended_by_semicolon_ = peek() == ';';
+    if (ended_by_semicolon_) next();
     return (negative ? -value : value) & 0xFF;
   }
+  // Whether the last number was ended by a ";", after which N takes a length.
+  bool ended_by_semicolon() const { return ended_by_semicolon_; }
 
   // The number that L, O, N, P and T must have.
   int required_number() {
@@ -261,6 +264,7 @@ class Sound::Reader {
  private:
   std::string_view text_;
   std::size_t pos_ = 0;
+  bool ended_by_semicolon_ = false;
 };
 
 // The note letter's semitone within the octave, moved by a sharp or a flat;
@@ -300,7 +304,8 @@ void Sound::play_command(Reader& reader, MusicCall& call) {
       break;
     case 'N': {
       const int n = check_range(reader.required_number(), 0, max_note_number);
-      play_note(reader, call, n == 0 ? 0 : note_frequency((n - 1) / 12, (n - 1) % 12));
+      play_note(reader, call, n == 0 ? 0 : note_frequency((n - 1) / 12, (n - 1) % 12),
+                reader.ended_by_semicolon());
       break;
     }
     case 'P': {
@@ -343,8 +348,8 @@ void Sound::play_command(Reader& reader, MusicCall& call) {
 
 // A note (or, with frequency 0, the rest of N0): its own length if it has
 // one, its dots, then its sounding entry and the gap that articulation leaves.
-void Sound::play_note(Reader& reader, MusicCall& call, int frequency) {
-  int length = check_range(reader.number(), 0, max_length);
+void Sound::play_note(Reader& reader, MusicCall& call, int frequency, bool length_follows) {
+  int length = length_follows ? check_range(reader.number(), 0, max_length) : 0;
   if (length == 0) length = settings_.default_length;
   const std::uint32_t units = dotted_units(settings_.tempo, length, reader.dots());
   if (frequency == 0) {

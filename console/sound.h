@@ -115,7 +115,8 @@ class Sound {
 
   void play_command(Reader& reader, MusicCall& call);
   static int read_semitone(Reader& reader, int letter);
-  void play_note(Reader& reader, MusicCall& call, int frequency);
+  // A note letter may be followed by its own length; N only after a ";".
+  void play_note(Reader& reader, MusicCall& call, int frequency, bool length_follows = true);
   void queue_rest(std::uint32_t units, MusicCall& call);
   void enqueue_retrying(std::uint8_t kind, int frequency, std::uint32_t units, MusicCall& call);
   void start_once(MusicCall& call);

@@ -140,7 +140,8 @@ TEST_F(SoundTest, MusicStringsQueueTheirEntries) {
 TEST_F(SoundTest, BadMusicIsAnIllegalFunctionCall) {
   for (const char* text :
        {"b#", "e+", "c-", "f-", "o7", "x", ".", "l", "la", "l0", "l65", "o", "t31", "t", "n85",
-        "n", "p65", "p", "pa", "mx", "m", "a65", "l123456", "l00040a", "l00040;", "a-#"}) {
+        "n", "n10-", "n10+", "p65", "p", "pa", "mx", "m", "a65", "l123456", "l00040a", "l00040;",
+        "a-#"}) {
     Sound fresh{clock, speaker, &log};
     expect_illegal_function_call([&] { fresh.play_music(text); }, text);
   }
