@@ -63,6 +63,13 @@ grab() {
   --screenshot "$work/page.png" 2>"$work/stderr" &
 game_pid=$!
 window=$(find_window) || fail "no window"
+# Keys typed before the menu is up would move the paddle instead: wait until
+# the trace shows menu passes (up to 10 s; a slow build starts slowly).
+for _ in $(seq 100); do
+  grep -q '"kind":"menu"' "$work/trace" 2>/dev/null && break
+  sleep 0.1
+done
+grep -q '"kind":"menu"' "$work/trace" || fail "the menu never opened"
 xdotool windowfocus --sync "$window"
 for key in Down Down Up Return; do
   xdotool key "$key"
