@@ -32,7 +32,7 @@ constexpr bool has_key_string(std::uint8_t scan) {
 KeyString translate(host::KeyEvent event) {
   if (!is_extended(event)) {
     if (event.character == swallowed_character) return {};
-    return KeyString::chr(event.character);
+    return KeyString::character(event.character);
   }
   if (has_key_string(event.scan)) return KeyString::extended(event.scan);
   return {};
@@ -42,7 +42,7 @@ KeyString translate(host::KeyEvent event) {
 
 KeyString KeyString::chr(std::int16_t code) {
   if (code < 0 || code > 255) raise_error(ErrorCode::illegal_function_call);
-  return KeyString(static_cast<std::uint8_t>(code), 0, 1);
+  return character(static_cast<std::uint8_t>(code));
 }
 
 Keyboard::Keyboard(host::KeySource& source) : source_(source) {}

@@ -16,6 +16,8 @@ class KeyString {
   constexpr KeyString() = default;
   // The one-byte string of a character code; above 255 is "Illegal function call".
   static KeyString chr(std::int16_t code);
+  // The one-byte string of a code that is known to be a byte.
+  static constexpr KeyString character(std::uint8_t code) { return KeyString(code, 0, 1); }
   // Byte 0, then the scan code.
   static constexpr KeyString extended(std::uint8_t scan) { return KeyString(0, scan, 2); }
 

@@ -11,8 +11,7 @@ inline constexpr console::KeyString right_key = console::KeyString::extended(0x4
 inline constexpr console::KeyString up_key = console::KeyString::extended(0x48);
 inline constexpr console::KeyString down_key = console::KeyString::extended(0x50);
 
-// One-byte KeyStrings are made by KeyString::chr, which is not constexpr.
-inline console::KeyString esc_key() { return console::KeyString::chr(27); }
-inline console::KeyString enter_key() { return console::KeyString::chr(13); }
+inline constexpr console::KeyString esc_key = console::KeyString::character(27);
+inline constexpr console::KeyString enter_key = console::KeyString::character(13);
 
 }  // namespace gb::game

@@ -44,13 +44,13 @@ PassOutcome menu_pass(GameState& state, console::Console& console) {
   draw_menu(console.screen);
   state.menu_key = console.keyboard.poll_key();
   const PassOutcome cut{PassKind::menu, PassEnd::cut, state.menu_key};
-  if (state.menu_key == esc_key()) {
+  if (state.menu_key == esc_key) {
     state.game_mode = 1;  // play resumes where it stood
     return cut;
   }
   if (state.menu_key == down_key) state.menu_choice = state.menu_choice + 1;
   if (state.menu_key == up_key) state.menu_choice = state.menu_choice + (-1);
-  const bool enter = state.menu_key == enter_key();
+  const bool enter = state.menu_key == enter_key;
   if (enter && state.menu_choice == new_game) {
     start_new_game(state, console);
     return cut;

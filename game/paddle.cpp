@@ -35,7 +35,7 @@ void read_keys(GameState& state, console::Keyboard& keyboard) {
     state.paddle_y = state.paddle_y + (-paddle_step);
   } else if (state.last_key == down_key) {
     state.paddle_y = state.paddle_y + paddle_step;
-  } else if (state.last_key == esc_key()) {
+  } else if (state.last_key == esc_key) {
     state.game_mode = 2;
   }
 }

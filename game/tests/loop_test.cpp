@@ -87,7 +87,7 @@ TEST_F(LoopTest, EscInPlayOpensTheMenuFromTheNextPass) {
     EXPECT_EQ(play.kind, PassKind::play);
     EXPECT_EQ(play.end, c.end);
     EXPECT_EQ(display.shows, shows + (c.end == PassEnd::shown ? 1 : 0));
-    EXPECT_EQ(play.key, esc_key());
+    EXPECT_EQ(play.key, esc_key);
     EXPECT_EQ(state.paddle_x.value(), paddle_x.value());
     EXPECT_EQ(pass().kind, PassKind::menu);
   }
