@@ -11,7 +11,7 @@ namespace gb::console {
 
 namespace {
 
-constexpr std::uint32_t timer_clock_hz = 1193180;
+using host::timer_clock_hz;
 constexpr std::uint32_t max_units = 65535;
 // Frequencies below this would need a divisor above 16 bits.
 constexpr int lowest_frequency = 37;

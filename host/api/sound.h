@@ -6,6 +6,11 @@
 
 namespace gb::host {
 
+// The interval timer's input clock, and the length of one player tick in its
+// cycles: 582.6 ticks per second.
+inline constexpr std::uint32_t timer_clock_hz = 1193180;
+inline constexpr std::uint32_t cycles_per_player_tick = 2048;
+
 // The speaker's square-wave generator: 1193180 / divisor Hz while gated on.
 class Speaker {
  public:

@@ -7,8 +7,6 @@ namespace gb::host {
 
 namespace {
 
-constexpr std::uint64_t timer_clock_hz = 1193180;
-constexpr std::uint64_t timer_cycles_per_tick = 2048;
 constexpr std::uint64_t hundredths_per_day = 24ULL * 60 * 60 * 100;
 
 }  // namespace
@@ -16,8 +14,8 @@ constexpr std::uint64_t hundredths_per_day = 24ULL * 60 * 60 * 100;
 VirtualClock::VirtualClock(TimeOfDay start, int fps)
     : start_hundredths_(((static_cast<std::uint64_t>(start.hours) * 60 + start.minutes) * 60 +
                          start.seconds) * 100 + start.hundredths),
-      units_per_second_(timer_clock_hz * static_cast<std::uint64_t>(fps)),
-      tick_period_(timer_cycles_per_tick * static_cast<std::uint64_t>(fps)) {
+      units_per_second_(std::uint64_t{timer_clock_hz} * static_cast<std::uint64_t>(fps)),
+      tick_period_(std::uint64_t{cycles_per_player_tick} * static_cast<std::uint64_t>(fps)) {
   if (fps < 1 || fps > 1000) throw std::invalid_argument("fps must be 1..1000");
 }
 

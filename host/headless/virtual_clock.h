@@ -17,7 +17,7 @@ namespace gb::host {
 // multiples of the tick period since virtual time 0.
 class VirtualClock final : public TickSource, public TimeSource {
  public:
-  static constexpr std::uint64_t units_per_frame = 1193180;
+  static constexpr std::uint64_t units_per_frame = timer_clock_hz;
 
   VirtualClock(TimeOfDay start, int fps);  // fps 1..1000; std::invalid_argument otherwise
 

@@ -8,6 +8,17 @@
 
 namespace gb::host {
 
+namespace {
+
+// Said once: the game plays on, paced by the timer thread.
+bool no_audio_device() {
+  std::fprintf(stderr, "gravelbouncer: no audio device (%s); playing on without sound\n",
+               SDL_GetError());
+  return false;
+}
+
+}  // namespace
+
 AudioOutput::AudioOutput(const AudioOptions& options) {
   if (options.sound_off || !open_device(options)) {
     // Nobody renders this voice; it only takes the player's calls.
@@ -17,11 +28,7 @@ AudioOutput::AudioOutput(const AudioOptions& options) {
 }
 
 bool AudioOutput::open_device(const AudioOptions& options) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    std::fprintf(stderr, "gravelbouncer: no audio device (%s); playing on without sound\n",
-                 SDL_GetError());
-    return false;
-  }
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return no_audio_device();
   SDL_AudioSpec wanted{};
   wanted.freq = requested_rate;
   wanted.format = AUDIO_F32SYS;
@@ -32,10 +39,9 @@ bool AudioOutput::open_device(const AudioOptions& options) {
   SDL_AudioSpec got{};
   device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (device_ == 0) {
-    std::fprintf(stderr, "gravelbouncer: no audio device (%s); playing on without sound\n",
-                 SDL_GetError());
+    const bool opened = no_audio_device();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
+    return opened;
   }
   frames_ = got.samples;
   rate_ = got.freq;

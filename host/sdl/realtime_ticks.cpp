@@ -68,9 +68,10 @@ void TickGate::close() {
 }
 
 std::chrono::nanoseconds tick_time(std::uint64_t k) {
-  // Whole seconds' worth of ticks first, so that nothing overflows 64 bits.
-  constexpr std::uint64_t ticks_per_2048_s = 1193180;
-  constexpr std::uint64_t ns_per_2048_s = 2048'000'000'000ULL;
+  // Whole seconds' worth of ticks first, so that nothing overflows 64 bits:
+  // timer_clock_hz ticks last cycles_per_player_tick seconds.
+  constexpr std::uint64_t ticks_per_2048_s = timer_clock_hz;
+  constexpr std::uint64_t ns_per_2048_s = std::uint64_t{cycles_per_player_tick} * 1'000'000'000ULL;
   return std::chrono::nanoseconds(k / ticks_per_2048_s * ns_per_2048_s +
                                   k % ticks_per_2048_s * ns_per_2048_s / ticks_per_2048_s);
 }

@@ -9,7 +9,6 @@ namespace gb::host {
 
 namespace {
 
-constexpr std::int64_t timer_clock_hz = 1193180;
 constexpr int half_width = SpeakerVoice::step_half_width;
 constexpr int phases = 64;  // table points per sample
 constexpr int table_points = 2 * half_width * phases + 1;
@@ -78,7 +77,7 @@ double band_limited_step(const StepTable& table, double x) {
 SpeakerVoice::SpeakerVoice(int sample_rate, float gain)
     : sample_rate_(sample_rate),
       gain_(gain),
-      sample_units_(2 * timer_clock_hz),
+      sample_units_(2 * std::int64_t{timer_clock_hz}),
       high_pass_pole_(std::exp(-2.0 * std::numbers::pi * dc_corner_hz / sample_rate)) {
   step_table();  // made now, not on the audio thread
 }
@@ -186,7 +185,7 @@ std::int64_t SpeakerVoice::half_period(std::uint32_t divisor, bool high) const {
 }
 
 bool SpeakerVoice::above_hearing(std::uint32_t divisor) const {
-  return 2 * timer_clock_hz > static_cast<std::int64_t>(sample_rate_) * divisor;
+  return 2 * std::int64_t{timer_clock_hz} > static_cast<std::int64_t>(sample_rate_) * divisor;
 }
 
 // The wave swings between +1 and -1 around the cone's rest position, where
@@ -204,7 +203,7 @@ double SpeakerVoice::naive_value() const {
 }
 
 SampleTicks::SampleTicks(int sample_rate)
-    : tick_period_(2048 * static_cast<std::uint64_t>(sample_rate)) {}
+    : tick_period_(std::uint64_t{cycles_per_player_tick} * sample_rate) {}
 
 void SampleTicks::render(SpeakerVoice& voice, float* out, int frames) {
   constexpr std::uint64_t sample_length = timer_clock_hz;
