@@ -63,6 +63,11 @@ std::vector<CLI::Option*> add_window_options(CLI::App& app, Options& options) {
                    "Square pixels instead of the 4:3 picture of the monitor"),
       app.add_flag("--fullscreen", options.fullscreen, "Start in fullscreen (Alt+Enter toggles)"),
       app.add_flag("--stats", options.stats, "Print frame statistics on standard error at exit"),
+      app.add_option("--scaling", options.scaling,
+                     "sharp: whole numbers, then smoothed to the window; nearest: nearest "
+                     "neighbour (default: sharp where graphics hardware draws)")
+          ->type_name("sharp|nearest")
+          ->check(CLI::IsMember({"sharp", "nearest"})),
       app.add_option("--volume", options.volume, "Speaker volume (0..1, default 0.25)")
           ->type_name("V")
           ->check(CLI::Range(0.0f, 1.0f)),

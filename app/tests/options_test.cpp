@@ -40,7 +40,8 @@ TEST(CommandLine, DefaultsAreTheWindowsAndNoon) {
   EXPECT_EQ(line.options->clock.hours, 12);
   EXPECT_EQ(line.options->clock.minutes + line.options->clock.seconds + line.options->clock.hundredths, 0);
 
-  const CommandLine window = parse({"--scale", "3", "--square-pixels", "--volume", "0.5", "--no-sound"});
+  const CommandLine window = parse(
+      {"--scale", "3", "--square-pixels", "--volume", "0.5", "--no-sound", "--scaling", "nearest"});
   ASSERT_TRUE(window.options);
   EXPECT_FALSE(window.options->headless);
   EXPECT_FALSE(window.options->passes);
@@ -48,6 +49,8 @@ TEST(CommandLine, DefaultsAreTheWindowsAndNoon) {
   EXPECT_TRUE(window.options->square_pixels);
   EXPECT_FLOAT_EQ(window.options->volume, 0.5f);
   EXPECT_TRUE(window.options->no_sound);
+  EXPECT_EQ(window.options->scaling, "nearest");
+  EXPECT_EQ(parse({}).options->scaling, "");  // the window decides by its renderer
 }
 
 TEST(CommandLine, BadCommandLinesEndWithStatus2) {
@@ -66,6 +69,8 @@ TEST(CommandLine, BadCommandLinesEndWithStatus2) {
       {"--headless", "--passes", "5", "--mute"},
       {"--clock", "12:00:00.00"},  // the window has no virtual clock
       {"--volume", "1.5"},
+      {"--scaling", "linear"},
+      {"--headless", "--passes", "5", "--scaling", "sharp"},
       {"--no-such-option"},
       {"stray"},
   };

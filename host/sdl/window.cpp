@@ -8,12 +8,14 @@
 #include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <stdexcept>
 #include <string>
 
 #include "console/ports/quit.h"
+#include "host/screenshot_file.h"
 #include "host/sdl/sdl_keys.h"
 
 namespace gb::host {
@@ -132,6 +134,14 @@ bool draws_on_processor(SDL_Renderer* renderer) {
 
 bool is_enter(SDL_Scancode scancode) {
   return scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
+}
+
+// On the PC, PrintScreen and Shift+PrintScreen never reached the keyboard
+// buffer: the BIOS printed the screen.  Here they save it.  Ctrl+PrintScreen
+// did reach it (00h/72h, which DOS took for printer echo) and still does;
+// Alt+PrintScreen is SysRq, which gives no key event.
+bool takes_screenshot(const SDL_Keysym& key) {
+  return key.scancode == SDL_SCANCODE_PRINTSCREEN && (key.mod & (KMOD_CTRL | KMOD_ALT)) == 0;
 }
 
 // Nearest neighbour by pixel centres: shown row y (of h) shows page row
@@ -264,7 +274,9 @@ void Window::open_window(const WindowOptions& options) {
   SDL_StopTextInput();
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ == nullptr) sdl_failed();
-  if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr && draws_on_processor(renderer_) &&
+  const bool on_processor = draws_on_processor(renderer_);
+  if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr && on_processor &&
+      options.scaling != Scaling::sharp &&
       SDL_BYTESPERPIXEL(SDL_GetWindowPixelFormat(window_)) == 4) {
     // Without graphics hardware the page is scaled here, once, straight into
     // the window's own pixels, and only the rows that changed are sent on.
@@ -277,7 +289,15 @@ void Window::open_window(const WindowOptions& options) {
                                ports::page_width, ports::page_height);
   if (texture_ == nullptr) sdl_failed();
   map_colours(SDL_PIXELFORMAT_RGB888);
+  choose_scaling(options.scaling, on_processor);
   fit_to_window();
+}
+
+// Sharp scaling costs graphics hardware nothing; drawn by the processor it
+// costs several times nearest neighbour, so there it is only had by asking.
+void Window::choose_scaling(Scaling scaling, bool on_processor) {
+  const bool sharp = scaling == Scaling::sharp || (scaling == Scaling::automatic && !on_processor);
+  if (sharp && SharpScaling::supported(renderer_)) sharp_.emplace(renderer_);
 }
 
 void Window::map_colours(std::uint32_t pixel_format) {
@@ -323,6 +343,7 @@ Window::~Window() {
 }
 
 void Window::close_window() {
+  sharp_.reset();
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -366,6 +387,7 @@ void Window::present(ports::PagePixels pixels) {
                 {0, 0, ports::page_width, ports::page_height}, 0, ports::page_height);
     SDL_UnlockTexture(texture_);
   }
+  std::memcpy(shown_.data(), pixels.data(), ports::page_pixels);
   repaint();
 }
 
@@ -411,7 +433,11 @@ void Window::repaint() {
     return;
   }
   fill_borders();
-  SDL_RenderCopy(renderer_, texture_, nullptr, &area_);
+  if (sharp_) {
+    sharp_->copy(texture_, area_);
+  } else {
+    SDL_RenderCopy(renderer_, texture_, nullptr, &area_);
+  }
   SDL_RenderPresent(renderer_);
 }
 
@@ -441,11 +467,18 @@ void Window::wait_for_slot() {
   if (start - next_slot_ns_ > period_ns_) next_slot_ns_ = start;
   // Events, keys among them, are taken as they come while the slot is
   // ahead; the last two milliseconds are slept precisely.
+  // A held gamepad arrow's repeat wakes the wait when it falls due.
   for (;;) {
-    const std::int64_t remaining = next_slot_ns_ - now_ns();
+    buffer_gamepad_repeats();
+    const std::int64_t now = now_ns();
+    const std::int64_t remaining = next_slot_ns_ - now;
     if (remaining < 2 * ns_per_ms || quit_ || stop_signalled != 0) break;
+    std::int64_t wait_ns = remaining - ns_per_ms;
+    if (const auto repeat = gamepad_.next_repeat_ns()) {
+      wait_ns = std::clamp(*repeat - now, std::int64_t{0}, wait_ns);
+    }
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(remaining / ns_per_ms - 1)) == 1) {
+    if (SDL_WaitEventTimeout(&event, static_cast<int>((wait_ns + ns_per_ms - 1) / ns_per_ms)) == 1) {
       handle_event(event);
     }
   }
@@ -455,6 +488,13 @@ void Window::wait_for_slot() {
 void Window::pump_events() {
   SDL_Event event;
   while (SDL_PollEvent(&event) == 1) handle_event(event);
+  buffer_gamepad_repeats();
+}
+
+void Window::buffer_gamepad_repeats() {
+  while (const auto key = gamepad_.take_repeat(now_ns())) {
+    if (const auto typed = keyboard_.key_down(*key, {}); typed && live_keys_) buffer_key(*typed);
+  }
 }
 
 std::optional<ports::KeyEvent> Window::handle_event(const SDL_Event& event) {
@@ -479,6 +519,10 @@ std::optional<ports::KeyEvent> Window::handle_event(const SDL_Event& event) {
         }
         break;
       }
+      if (takes_screenshot(key)) {
+        if (event.key.repeat == 0) save_screenshot();
+        break;
+      }
       typed = keyboard_.key_down(key_position(key.scancode), key_modifiers(key.mod));
       break;
     }
@@ -486,10 +530,28 @@ std::optional<ports::KeyEvent> Window::handle_event(const SDL_Event& event) {
       typed = keyboard_.key_up(key_position(event.key.keysym.scancode));
       break;
     default:
+      if (const auto pressed = gamepad_.handle_event(event, now_ns())) {
+        typed = keyboard_.key_down(*pressed, {});
+      }
       break;
   }
   if (typed && live_keys_) buffer_key(*typed);
   return typed;
+}
+
+void Window::save_screenshot() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  try {
+    const auto path = host::save_screenshot(ports::PagePixels(shown_), square_pixels_,
+                                            pictures_folder(std::getenv("HOME"),
+                                                            std::getenv("XDG_CONFIG_HOME")),
+                                            local);
+    std::fprintf(stderr, "gravelbouncer: screenshot saved as %s\n", path.c_str());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "gravelbouncer: no screenshot: %s\n", e.what());
+  }
 }
 
 void Window::buffer_key(ports::KeyEvent event) {

@@ -16,8 +16,17 @@
 #include "console/ports/keys.h"
 #include "console/ports/terminal.h"
 #include "host/pc_keyboard.h"
+#include "host/sdl/gamepad.h"
+#include "host/sdl/sharp_scaling.h"
 
 namespace gb::host {
+
+// How the page is scaled to the window on the renderer.
+enum class Scaling {
+  automatic,  // sharp where graphics hardware draws, nearest where the processor does
+  sharp,      // whole numbers with nearest neighbour, then linear to the exact size
+  nearest,    // nearest neighbour straight to the window's size
+};
 
 struct WindowOptions {
   int scale = 0;  // whole-number scale of the page; 0: the largest that fits the screen
@@ -25,6 +34,7 @@ struct WindowOptions {
   bool fullscreen = false;
   int fps = 60;  // shown passes per second, 1..1000
   bool stats = false;
+  Scaling scaling = Scaling::automatic;
 };
 
 // The part of a window's drawable area that shows the page: as large as
@@ -86,6 +96,7 @@ class Window final : public ports::Display, public ports::KeySource, public port
 
  private:
   void open_window(const WindowOptions& options);
+  void choose_scaling(Scaling scaling, bool on_processor);
   void close_window();
   void map_colours(std::uint32_t pixel_format);
   void fit_to_window();
@@ -99,6 +110,9 @@ class Window final : public ports::Display, public ports::KeySource, public port
   // A key event typed in the window, or nothing.  Alt+Enter is the window's.
   std::optional<ports::KeyEvent> handle_event(const SDL_Event& event);
   void buffer_key(ports::KeyEvent event);
+  // PrintScreen: the page shown last, saved in the pictures folder.
+  void save_screenshot();
+  void buffer_gamepad_repeats();
   void throw_if_quit() const;
 
   ports::KeyBuffer& keys_;
@@ -106,13 +120,14 @@ class Window final : public ports::Display, public ports::KeySource, public port
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  std::optional<SharpScaling> sharp_;  // nothing: nearest neighbour
   // Without graphics hardware there is no renderer: the page is drawn into
-  // the window surface, and shown_ is what it shows.
+  // the window surface, and only the rows that differ from shown_ are drawn.
   SDL_Surface* surface_ = nullptr;
   int surface_w_ = 0;
   int surface_h_ = 0;
   bool redraw_all_ = true;
-  std::array<std::uint8_t, ports::page_pixels> shown_{};
+  std::array<std::uint8_t, ports::page_pixels> shown_{};  // the page shown last
   std::array<std::uint32_t, 16> colours_{};  // the palette in the pixel format drawn into
   SDL_Rect area_{};  // where the page is shown in the window
   bool square_pixels_;
@@ -126,6 +141,7 @@ class Window final : public ports::Display, public ports::KeySource, public port
   int key_times_first_ = 0;
   int key_times_count_ = 0;
   FrameStats stats_;
+  Gamepad gamepad_;
   std::thread signal_watch_;
 };
 
