@@ -2,6 +2,7 @@
 #include "host/screenshot_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -59,6 +60,11 @@ int open_temporary(const fs::path& folder, std::string& path) {
   path = (folder / ".gravelbouncer-XXXXXX.part").string();
   const int fd = ::mkostemps(path.data(), 5, O_CLOEXEC);
   if (fd < 0) fail(folder, std::strerror(errno));
+  // The picture is the user's like any file they make, not private as a
+  // temporary file starts.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
   return fd;
 }
 

@@ -1,9 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "host/sdl/window.h"
 
@@ -69,6 +75,166 @@ TEST(FrameStatsTest, KeysCountFromBufferingToTheNextPresent) {
             "shown passes: 4, 75.000 per second\n"
             "frame time: mean 13.333 ms, sd 5.774 ms, max 20.000 ms\n"
             "key to present: 3 keys, mean 9.333 ms, max 18.000 ms\n");
+}
+
+// A real window on SDL's dummy video driver, drawn by SDL's software
+// renderer: what the window shows can be read back without a display.
+class DummyWindow : public ::testing::Test {
+ protected:
+  // The dummy window never has the focus, without which SDL holds back
+  // gamepad events.
+  void SetUp() override {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_RENDER_DRIVER", "software", 1);
+    ::setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+  }
+  void TearDown() override {
+    ::unsetenv("SDL_VIDEODRIVER");
+    ::unsetenv("SDL_RENDER_DRIVER");
+    ::unsetenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS");
+  }
+  static SDL_Window* sdl_window() {
+    for (Uint32 id = 1; id < 64; ++id) {
+      if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+    }
+    return nullptr;
+  }
+  ports::KeyBuffer keys;
+};
+
+// A page whose neighbouring pixels all differ, so that every edge shows.
+std::vector<std::uint8_t> striped_page() {
+  std::vector<std::uint8_t> page(ports::page_pixels);
+  for (int y = 0; y < ports::page_height; ++y) {
+    for (int x = 0; x < ports::page_width; ++x) page[y * ports::page_width + x] = (x + 2 * y) % 16;
+  }
+  return page;
+}
+
+// Where one shown line falls on the page: the page pixel under its centre,
+// and whether the line reaches over an edge between page pixels.
+struct Line {
+  int page;
+  bool crosses_edge;
+};
+Line line_of(int i, int shown, int page_length) {
+  const double from = static_cast<double>(i) * page_length / shown;
+  const double to = static_cast<double>(i + 1) * page_length / shown;
+  const int centre = static_cast<int>((i + 0.5) * page_length / shown);
+  return {centre, static_cast<int>(from) != static_cast<int>(std::ceil(to) - 1)};
+}
+
+TEST_F(DummyWindow, SharpScalingKeepsEveryPagePixelAndBlendsOnlyOnEdges) {
+  WindowOptions options;
+  options.scale = 1;
+  options.scaling = Scaling::sharp;
+  Window window(options, keys);
+  SDL_Window* shown = sdl_window();
+  ASSERT_NE(shown, nullptr);
+  // 933 by 700 inside 1000 by 700: 2.92 by 3.5 window pixels per page pixel.
+  SDL_SetWindowSize(shown, 1000, 700);
+  ports::KeyEvent none;
+  window.take_key(none);  // the window takes in its new size
+  const std::vector<std::uint8_t> page = striped_page();
+  window.show(ports::PagePixels(page.data(), ports::page_pixels));
+
+  SDL_Surface* surface = SDL_GetWindowSurface(shown);
+  ASSERT_NE(surface, nullptr);
+  ASSERT_EQ(surface->w, 1000);
+  const SDL_Rect area = shown_area(surface->w, surface->h, false);
+  ASSERT_EQ(area.w, 933);
+  const auto rgb_at = [&](int x, int y) {
+    Uint32 pixel = 0;
+    std::memcpy(&pixel, static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch + x * 4, 4);
+    ports::Rgb c{};
+    SDL_GetRGB(pixel, surface->format, &c.red, &c.green, &c.blue);
+    return c;
+  };
+  int wrong = 0;
+  int blended = 0;
+  // Along the window row through page row 100's centre, and the window
+  // column through page column 160's.
+  const int across = static_cast<int>(100.5 * area.h / ports::page_height);
+  const int down = static_cast<int>(160.5 * area.w / ports::page_width);
+  std::vector<int> exact_columns(ports::page_width);
+  std::vector<int> exact_rows(ports::page_height);
+  for (int y = 0; y < area.h; ++y) {
+    const Line row = line_of(y, area.h, ports::page_height);
+    for (int x = 0; x < area.w; ++x) {
+      const Line column = line_of(x, area.w, ports::page_width);
+      const ports::Rgb want = ports::default_palette[page[row.page * ports::page_width + column.page]];
+      const ports::Rgb got = rgb_at(area.x + x, area.y + y);
+      const bool exact = got == want;
+      if (!row.crosses_edge && !column.crosses_edge) wrong += !exact;
+      blended += std::find(ports::default_palette.begin(), ports::default_palette.end(), got) ==
+                 ports::default_palette.end();
+      if (exact && y == across) ++exact_columns[column.page];
+      if (exact && x == down) ++exact_rows[row.page];
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "window pixels within one page pixel that are not its colour";
+  EXPECT_GT(blended, 0) << "no edge is smoothed: not sharp scaling";
+  // Every page column shows as the same number of exact columns, give or
+  // take the one blended line, and so does every row.
+  const auto [fewest_c, most_c] = std::minmax_element(exact_columns.begin(), exact_columns.end());
+  const auto [fewest_r, most_r] = std::minmax_element(exact_rows.begin(), exact_rows.end());
+  EXPECT_LE(*most_c - *fewest_c, 1);
+  EXPECT_GE(*fewest_c, area.w / ports::page_width - 1);
+  EXPECT_LE(*most_r - *fewest_r, 1);
+  EXPECT_GE(*fewest_r, area.h / ports::page_height - 1);
+}
+
+class Recorded final : public ports::KeyListener {
+ public:
+  void key_buffered(ports::KeyEvent event) override { events.push_back(event); }
+  std::vector<ports::KeyEvent> events;
+};
+
+// Through SDL's event path in real time: a held D-pad arrow is the grey
+// arrow key repeating, and letting it go stops it.  The events enter the
+// keyboard buffer, where a recording hears them.
+TEST_F(DummyWindow, AGamepadTypesIntoTheKeyboardBuffer) {
+  Recorded recorded;
+  keys.set_listener(&recorded);
+  WindowOptions options;
+  options.scale = 1;
+  Window window(options, keys);
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  const int device = SDL_JoystickAttachVirtualEx(&desc);
+  ASSERT_GE(device, 0) << SDL_GetError();
+  SDL_Joystick* pad = SDL_JoystickOpen(device);
+  ports::KeyEvent event;
+  EXPECT_FALSE(window.take_key(event));  // the pad is plugged in
+
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
+  ASSERT_TRUE(window.take_key(event));
+  EXPECT_EQ(event, (ports::KeyEvent{0x0D, 0x1C}));
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 0);
+
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 1);
+  EXPECT_TRUE(window.take_key(event));
+  const auto pressed = std::chrono::steady_clock::now();
+  std::this_thread::sleep_until(pressed + std::chrono::milliseconds(720));
+  int repeats = 0;
+  while (window.take_key(event)) ++repeats;
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0);
+  EXPECT_FALSE(window.take_key(event));
+  EXPECT_EQ(repeats, 3);  // at 500, 592 and 683 ms
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(window.take_key(event)) << "the repeat went on after the release";
+  const ports::KeyEvent left{0xE0, 0x4B};
+  EXPECT_EQ(recorded.events, (std::vector<ports::KeyEvent>{{0x0D, 0x1C}, left, left, left, left}));
+
+  // While a key script plays, the pad types nothing.
+  window.set_live_keys(false);
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_B, 1);
+  EXPECT_FALSE(window.take_key(event));
+  SDL_JoystickClose(pad);
+  SDL_JoystickDetachVirtual(device);
 }
 
 }  // namespace
