@@ -57,9 +57,14 @@ grab() {
 }
 
 # The game waits at the menu; Down, Down, Up give HELP, Return opens it.
-# The help page stays as it is from then on, so the screen when the run ends
-# is the one that the window shows now.
-"$program" --passes 420 --scale 2 --no-sound --stats --trace "$work/trace" \
+# Ctrl+PrintScreen on the way is a key event, as on the PC.  The help page
+# stays as it is from then on, so the screen when the run ends is the one
+# that the window shows now, and the one that PrintScreen saves.  The
+# pictures go where the user's own user-dirs.dirs says, in a home of the test's.
+mkdir -p "$work/home/.config" "$work/home/shots"
+echo 'XDG_PICTURES_DIR="$HOME/shots"' >"$work/home/.config/user-dirs.dirs"
+HOME="$work/home" XDG_CONFIG_HOME= \
+  "$program" --passes 420 --scale 2 --no-sound --stats --trace "$work/trace" \
   --screenshot "$work/page.png" 2>"$work/stderr" &
 game_pid=$!
 window=$(find_window) || fail "no window"
@@ -71,11 +76,13 @@ for _ in $(seq 100); do
 done
 grep -q '"kind":"menu"' "$work/trace" || fail "the menu never opened"
 xdotool windowfocus --sync "$window"
-for key in Down Down Up Return; do
+for key in Down Down ctrl+Print Up Return; do
   xdotool key "$key"
   sleep 0.2
 done
-sleep 1
+sleep 0.5
+xdotool key Print
+sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" -eq 640 ] && [ "$HEIGHT" -eq 480 ] || fail "window is ${WIDTH}x${HEIGHT}, not 640x480"
 grab window 640x480 0 0
@@ -89,9 +96,23 @@ game_pid=
 [ "$status" -eq 0 ] || fail "exit status $status: $(cat "$work/stderr")"
 
 keys=$(sed -n 's/.*"key":"\([0-9a-f][0-9a-f]*\)".*/\1/p' "$work/trace" | tr '\n' ' ')
-[ "$keys" = "0050 0050 0048 0d " ] || fail "the polls took '$keys', not '0050 0050 0048 0d '"
+[ "$keys" = "0050 0050 0072 0048 0d " ] ||
+  fail "the polls took '$keys', not '0050 0050 0072 0048 0d '"
 grep -q '"kind":"help"' "$work/trace" || fail "the help page never opened"
-grep -q '^key to present: 4 keys' "$work/stderr" || fail "no key statistics: $(cat "$work/stderr")"
+grep -q '^key to present: 5 keys' "$work/stderr" || fail "no key statistics: $(cat "$work/stderr")"
+
+# PrintScreen: one line names the picture, 1600 by 1200, each page pixel
+# 5 by 6 of the visible page.
+saved=$(sed -n 's/^gravelbouncer: screenshot saved as //p' "$work/stderr")
+case "$saved" in
+  "$work/home/shots/gravelbouncer-"????????-??????.png) ;;
+  *) fail "no screenshot in the pictures folder: $(cat "$work/stderr")" ;;
+esac
+[ "$(ls -A "$work/home/shots")" = "${saved##*/}" ] || fail "more than the picture: $(ls -A "$work/home/shots")"
+[ "$(identify -format %wx%h "$saved")" = 1600x1200 ] || fail "the picture is not 1600x1200"
+convert "$saved" -sample 320x200\! "$work/picture.png"
+differing=$(compare -metric AE "$work/picture.png" "$work/page.png" null: 2>&1)
+[ "$differing" = "0" ] || fail "$differing pixels of the screenshot differ from the visible page"
 
 # 320 by 200 shown 4:3 at scale 2 fills a 640 by 480 window; the centre of
 # every page pixel's patch must have that pixel's colour.
