@@ -85,8 +85,9 @@ std::uint32_t OperandSource::finite_single_bits() {
 }
 
 Operands OperandSource::uniform() {
-  Operands o{any_extended(), any_extended(), static_cast<std::int32_t>(draw()), finite_single_bits()};
-  return o;
+  const Extended a = any_extended();
+  const Extended b = any_extended();
+  return {a, b, static_cast<std::int32_t>(draw()), finite_single_bits()};
 }
 
 // Exponents within a few steps, where subtraction cancels; a quarter of the
