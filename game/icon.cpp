@@ -13,10 +13,10 @@ namespace gb::game {
 namespace {
 
 // The icon is drawn off the screen: its pages are never shown.
-class NoDisplay final : public host::Display {
+class NoDisplay final : public ports::Display {
  public:
   void set_graphics_mode(bool) override {}
-  void show(host::PagePixels) override {}
+  void show(ports::PagePixels) override {}
 };
 
 // A point at fractions of the icon's size.

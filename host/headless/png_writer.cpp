@@ -36,7 +36,7 @@ bool encode(png_structp png, png_infop info, std::FILE* file, int width, int hei
   png_init_io(png, file);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_PLTE(png, info, palette, static_cast<int>(default_palette.size()));
+  png_set_PLTE(png, info, palette, static_cast<int>(ports::default_palette.size()));
   png_set_rows(png, info, rows);
   png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
   return true;
@@ -48,8 +48,8 @@ bool encode(png_structp png, png_infop info, std::FILE* file, int width, int hei
 
 }  // namespace
 
-void write_page_png(const std::string& path, PagePixels pixels) {
-  write_indexed_png(path, page_width, page_height, pixels);
+void write_page_png(const std::string& path, ports::PagePixels pixels) {
+  write_indexed_png(path, ports::page_width, ports::page_height, pixels);
 }
 
 void write_indexed_png(const std::string& path, int width, int height,
@@ -58,9 +58,9 @@ void write_indexed_png(const std::string& path, int width, int height,
       pixels.size() != static_cast<std::size_t>(width) * height) {
     fail(path, "the picture's size does not match its pixels");
   }
-  std::array<png_color, default_palette.size()> palette{};
+  std::array<png_color, ports::default_palette.size()> palette{};
   for (std::size_t i = 0; i < palette.size(); ++i) {
-    palette[i] = {default_palette[i].red, default_palette[i].green, default_palette[i].blue};
+    palette[i] = {ports::default_palette[i].red, ports::default_palette[i].green, ports::default_palette[i].blue};
   }
   std::array<png_bytep, max_png_height> rows{};
   for (int y = 0; y < height; ++y) {

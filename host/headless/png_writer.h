@@ -8,13 +8,13 @@
 #include <span>
 #include <string>
 
-#include "host/api/display.h"
+#include "console/ports/display.h"
 
 namespace gb::host {
 
 // Each throws std::runtime_error("<path>: <reason>") when the file cannot be written.
 // A page, 320 by 200.
-void write_page_png(const std::string& path, PagePixels pixels);
+void write_page_png(const std::string& path, ports::PagePixels pixels);
 // The row pointers live on the stack, so a frame is written without allocating.
 inline constexpr int max_png_height = 256;
 // Any picture of width by height (at most max_png_height rows), row by row.
