@@ -12,6 +12,8 @@ namespace gb::game {
 
 namespace {
 
+using console::Single;
+
 // The icon is drawn off the screen: its pages are never shown.
 class NoDisplay final : public ports::Display {
  public:
@@ -26,9 +28,10 @@ console::Point at_fraction(int size, float x, float y) {
 
 Single fraction(int size, float f) { return Single(f * static_cast<float>(size)); }
 
-// An outline, then a fill bounded by it, as the stones and the ball are drawn.
+// An outline, then a fill bounded by it, as the stones and the ball are drawn;
+// round on the icon's square pixels, where the game's are drawn for a 4:3 screen.
 void draw_disc(console::Screen& screen, console::Point centre, Single radius, std::int16_t colour) {
-  console::draw_circle(screen, centre, radius, colour);
+  console::draw_circle(screen, centre, radius, colour, {std::nullopt, std::nullopt, Single(1.0f)});
   console::flood_fill(screen, centre, colour, colour);
 }
 
