@@ -118,7 +118,8 @@ window=$(find_window) || fail "no second window"
 sleep 0.5
 xdotool windowfocus --sync "$window"
 xdotool key alt+Return
-sleep 0.5
+# The game looks half a second after asking whether fullscreen was granted.
+sleep 1.5
 kill -TERM "$game_pid"
 wait "$game_pid"
 status=$?
@@ -128,6 +129,9 @@ passes=$(grep -c '"pass":' "$work/trace2")
 [ "$passes" -gt 0 ] && [ "$passes" -lt 100000 ] || fail "$passes passes before SIGTERM"
 [ "$(cat "$settings")" = "$(printf '# the window\nscale = 1\nfullscreen = true')" ] ||
   fail "the settings after Alt+Enter: $(cat "$settings")"
+# Xvfb has no window manager to make a window fullscreen: the game says so.
+grep -q "did not make the window fullscreen" "$work/stderr2" ||
+  fail "an ignored fullscreen was not reported: $(cat "$work/stderr2")"
 
 # A bad line: named with its number, the game plays with the defaults, and
 # the file stays as it was.

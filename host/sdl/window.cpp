@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/sdl/window.h"
 
+#include <SDL_syswm.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -142,6 +144,38 @@ int fitting_scale(bool square_pixels) {
                              (usable->h - title_bar_room) / shown_height(square_pixels));
   return std::max(scale, 1);
 }
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// SDL gives a window asked to be fullscreen the screen's size whether or not
+// the window system made it so; on X the server knows the size it shows.
+// libX11 is the one SDL has loaded, looked up rather than linked.
+void shown_size(SDL_Window* window, int& w, int& h) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+  void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (x11 == nullptr) return;
+  using GetGeometry = int (*)(Display*, Drawable, ::Window*, int*, int*, unsigned*, unsigned*,
+                              unsigned*, unsigned*);
+  const auto get_geometry = reinterpret_cast<GetGeometry>(::dlsym(x11, "XGetGeometry"));
+  ::Window root = 0;
+  int x = 0;
+  int y = 0;
+  unsigned width = 0;
+  unsigned height = 0;
+  unsigned border = 0;
+  unsigned depth = 0;
+  if (get_geometry != nullptr &&
+      get_geometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &width, &height,
+                   &border, &depth) != 0) {
+    w = static_cast<int>(width);
+    h = static_cast<int>(height);
+  }
+  ::dlclose(x11);
+}
+#else
+void shown_size(SDL_Window*, int&, int&) {}
+#endif
 
 // A scale asked for is kept; a player whose window runs off the screen is told why.
 void warn_if_larger_than_screen(int scale, int w, int h) {
@@ -307,8 +341,8 @@ void Window::open_window(const WindowOptions& options) {
   window_ = SDL_CreateWindow("GRAVELBOUNCER", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                              flags);
   if (window_ == nullptr) sdl_failed();
-  start_w_ = windowed_w_ = w;
-  start_h_ = windowed_h_ = h;
+  start_w_ = w;
+  start_h_ = h;
   // The window system answers a fullscreen request in its own time.
   if (options.fullscreen) fullscreen_check_ns_ = now_ns() + ns_per_s / 2;
   // Characters come from the key map; an input method would only hold keys back.
@@ -347,12 +381,6 @@ void Window::set_icon(const WindowOptions& options) {
   SDL_FreeSurface(icon);
 }
 
-// Only a size out of fullscreen is the window's own.
-void Window::note_window_size() {
-  if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) return;
-  SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
-}
-
 // Said once: the game plays on in its window.
 void Window::check_fullscreen() {
   fullscreen_check_ns_ = 0;
@@ -361,6 +389,7 @@ void Window::check_fullscreen() {
   int w = 0;
   int h = 0;
   SDL_GetWindowSize(window_, &w, &h);
+  shown_size(window_, w, h);
   if (w >= screen.w && h >= screen.h) return;
   std::fprintf(stderr,
                "gravelbouncer: the window system did not make the window fullscreen (it is %dx%d "
@@ -368,12 +397,17 @@ void Window::check_fullscreen() {
                w, h, screen.w, screen.h);
 }
 
+// Only a size out of fullscreen is the window's own; one that ends in
+// fullscreen leaves the scale as it was.
 WindowEnd Window::end_state() const {
   WindowEnd end;
   end.fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-  if (windowed_w_ != start_w_ || windowed_h_ != start_h_) {
-    end.scale = std::max(1, std::min(windowed_w_ / ports::page_width,
-                                     windowed_h_ / shown_height(square_pixels_)));
+  if (end.fullscreen) return end;
+  int w = 0;
+  int h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  if (w != start_w_ || h != start_h_) {
+    end.scale = std::max(1, std::min(w / ports::page_width, h / shown_height(square_pixels_)));
   }
   return end;
 }
@@ -565,9 +599,8 @@ std::optional<ports::KeyEvent> Window::handle_event(const SDL_Event& event) {
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
-      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        note_window_size();
-        if (renderer_ != nullptr) fit_to_window();
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && renderer_ != nullptr) {
+        fit_to_window();
       }
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED) repaint();
       break;
@@ -577,6 +610,7 @@ std::optional<ports::KeyEvent> Window::handle_event(const SDL_Event& event) {
         if (event.key.repeat == 0) {
           const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
           SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+          fullscreen_check_ns_ = full ? 0 : now_ns() + ns_per_s / 2;
         }
         break;
       }

@@ -31,8 +31,9 @@ struct WindowOptions {
   int icon_size = 0;
 };
 
-// How the player left the window: fullscreen or not, and the whole-number
-// scale of its size in a window when they changed that size.
+// How the player left the window: fullscreen or not, and, when it ends out
+// of fullscreen at another size than it started, the whole-number scale that
+// size holds.
 struct WindowEnd {
   bool fullscreen = false;
   std::optional<int> scale;
@@ -99,7 +100,6 @@ class Window final : public ports::Display, public ports::KeySource, public port
  private:
   void open_window(const WindowOptions& options);
   void set_icon(const WindowOptions& options);
-  void note_window_size();
   void check_fullscreen();
   void close_window();
   void map_colours(std::uint32_t pixel_format);
@@ -141,12 +141,10 @@ class Window final : public ports::Display, public ports::KeySource, public port
   int key_times_first_ = 0;
   int key_times_count_ = 0;
   FrameStats stats_;
-  // The window's size out of fullscreen, at the start and now.
+  // The window's size out of fullscreen at the start.
   int start_w_ = 0;
   int start_h_ = 0;
-  int windowed_w_ = 0;
-  int windowed_h_ = 0;
-  // When to look whether a fullscreen start was granted; 0: not to look.
+  // When to look whether fullscreen, asked for, was granted; 0: not to look.
   std::int64_t fullscreen_check_ns_ = 0;
   std::thread signal_watch_;
 };
