@@ -141,6 +141,11 @@ cp "$settings" "$work/bad-settings"
 grep -q "^gravelbouncer: $settings:2: " "$work/stderr3" || fail "the bad line is not named: $(cat "$work/stderr3")"
 cmp -s "$settings" "$work/bad-settings" || fail "the bad settings file was changed"
 
+# With sound: the sound library's own lines (ALSA's, where there is no sound
+# card) stay off the terminal unless --verbose is given.
+"$program" --passes 10 2>"$work/stderr4" || fail "no game with sound: $(cat "$work/stderr4")"
+! grep -q '^ALSA lib' "$work/stderr4" || fail "ALSA's lines reached standard error: $(cat "$work/stderr4")"
+
 # A run-time error with the console on a terminal: the exit prompt waits for
 # a key typed in the window, which is still up.
 GRAVELBOUNCER_TEST_RAISE_ERROR=6 script -qefc "'$program' --scale 1 --no-sound" \

@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <dlfcn.h>
 
+#include <cstdlib>
+
 namespace gb::host {
 
 namespace {
@@ -22,11 +24,23 @@ void quiet_alsa() {
   // The handle stays open: SDL shares it, and the handler must outlive it.
 }
 
+// SDL tries Wayland when X cannot be reached, and the Wayland library prints
+// its own error where there is no XDG_RUNTIME_DIR; without one there is no
+// Wayland session to reach either, so only X is tried (unless a driver was
+// asked for by name).
+void skip_unreachable_wayland() {
+  const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
+  if ((runtime_dir == nullptr || runtime_dir[0] == '\0') && SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  }
+}
+
 }  // namespace
 
 void quiet_library_messages() {
   SDL_LogSetAllPriority(SDL_LOG_PRIORITY_CRITICAL);
   quiet_alsa();
+  skip_unreachable_wayland();
 }
 
 }  // namespace gb::host
