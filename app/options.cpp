@@ -55,25 +55,27 @@ void add_run_options(CLI::App& app, Options& options) {
       ->type_name("FILE");
 }
 
-// The settings file may hold this option, under its long name; every other
-// option belongs to the command line alone.
-CLI::Option* setting(CLI::Option* option) { return option->configurable(true); }
+// The options that the settings file may hold, under their long names; every
+// other option belongs to the command line alone.
+constexpr const char* settings[] = {
+    "--scale", "--square-pixels", "--fullscreen", "--volume", "--mute", "--no-sound",
+};
 
 // The options that only a window has; the names of those given.
 std::vector<CLI::Option*> add_window_options(CLI::App& app, Options& options) {
   return {
-      setting(app.add_option("--scale", options.scale, "Whole-number window scale (default: fit the screen)")
+      app.add_option("--scale", options.scale, "Whole-number window scale (default: fit the screen)")
           ->type_name("N")
-          ->check(CLI::Range(1, 32))),
-      setting(app.add_flag("--square-pixels", options.square_pixels,
-                   "Square pixels instead of the 4:3 picture of the monitor")),
-      setting(app.add_flag("--fullscreen", options.fullscreen, "Start in fullscreen (Alt+Enter toggles)")),
+          ->check(CLI::Range(1, 32)),
+      app.add_flag("--square-pixels", options.square_pixels,
+                   "Square pixels instead of the 4:3 picture of the monitor"),
+      app.add_flag("--fullscreen", options.fullscreen, "Start in fullscreen (Alt+Enter toggles)"),
       app.add_flag("--stats", options.stats, "Print frame statistics on standard error at exit"),
-      setting(app.add_option("--volume", options.volume, "Speaker volume (0..1, default 0.25)")
+      app.add_option("--volume", options.volume, "Speaker volume (0..1, default 0.25)")
           ->type_name("V")
-          ->check(CLI::Range(0.0f, 1.0f))),
-      setting(app.add_flag("--mute", options.mute, "Play sound silently (the audio device still paces it)")),
-      setting(app.add_flag("--no-sound", options.no_sound, "No audio device: a real-time tick drives the sound")),
+          ->check(CLI::Range(0.0f, 1.0f)),
+      app.add_flag("--mute", options.mute, "Play sound silently (the audio device still paces it)"),
+      app.add_flag("--no-sound", options.no_sound, "No audio device: a real-time tick drives the sound"),
       app.add_flag("--verbose", options.verbose,
                    "Let SDL's and the ALSA sound library's messages through to standard error"),
   };
@@ -134,7 +136,6 @@ std::string footer(const CLI::App& app) {
 // Every option of the program, bound to one Options.
 struct Parser {
   Parser() {
-    // Only the options marked as settings may come from the file.
     app.get_help_ptr()->configurable(false);
     app.option_defaults()->configurable(false);
     app.allow_config_extras(CLI::config_extras_mode::error);
@@ -145,6 +146,7 @@ struct Parser {
             ->type_name("HH:MM:SS.cc")
             ->check(CLI::Validator(check_time_of_day, "", "time of day"));
     window_only = add_window_options(app, options);
+    for (const char* name : settings) app.get_option(name)->configurable(true);
     app.footer(footer(app));
   }
 
