@@ -1,28 +1,34 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// A page as a PNG file: 8-bit palette-indexed, not interlaced, whose palette
-// is the 16 default colours in ColourIndex order, so that each pixel's value
-// is its ColourIndex.  320 by 200, or enlarged by whole numbers, each page
-// pixel a block of the same index.
+// Pictures of ColourIndex values as PNG files: 8-bit palette-indexed, not
+// interlaced, whose palette is the 16 default colours in ColourIndex order, so
+// that each pixel's value is its ColourIndex.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 
 #include "console/ports/display.h"
 
 namespace gb::host {
 
+// Each throws std::runtime_error("<path>: <reason>") when the file cannot be written.
+// A page, 320 by 200.
+void write_page_png(const std::string& path, ports::PagePixels pixels);
+// The tallest picture that write_indexed_png takes.
+inline constexpr int max_png_height = 256;
+// Any picture of width by height (at most max_png_height rows), row by row.
+void write_indexed_png(const std::string& path, int width, int height,
+                       std::span<const std::uint8_t> pixels);
+
 // How many image pixels across and down one page pixel becomes, 1..8 each.
 struct Enlargement {
   int across = 1;
   int down = 1;
 };
-
-// Throws std::runtime_error("<path>: <reason>") when the file cannot be written.
-void write_page_png(const std::string& path, ports::PagePixels pixels, Enlargement enlargement = {});
-
-// The PNG into a file that is open for writing; the file stays open.  Throws
-// std::runtime_error(reason) when libpng fails.
+// The page enlarged, each page pixel a block of its index, into a file open
+// for writing, which stays open.  Throws std::runtime_error(reason).
 void encode_page_png(std::FILE* file, ports::PagePixels pixels, Enlargement enlargement);
 
 }  // namespace gb::host
