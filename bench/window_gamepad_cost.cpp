@@ -14,6 +14,7 @@
 #include <ctime>
 
 #include "host/sdl/window.h"
+#include "host/tests/virtual_pad.h"
 
 namespace {
 
@@ -44,12 +45,7 @@ int main(int argc, char** argv) {
   gb::host::Window window(options, keys);
   window.set_graphics_mode(true);
   if (pad) {
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    const int device = SDL_JoystickAttachVirtualEx(&desc);
+    const int device = gb::host::attach_virtual_pad();
     if (device < 0) {
       std::fprintf(stderr, "no virtual pad: %s\n", SDL_GetError());
       return 1;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/sdl/gamepad.h"
+#include "host/tests/virtual_pad.h"
 
 namespace gb::host {
 namespace {
@@ -21,13 +22,7 @@ class GamepadTest : public ::testing::Test {
   SDL_Joystick* stick = nullptr;
 
   void SetUp() override {
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "test pad";
-    device = SDL_JoystickAttachVirtualEx(&desc);
+    device = attach_virtual_pad();
     ASSERT_GE(device, 0) << SDL_GetError();
     stick = SDL_JoystickOpen(device);
     ASSERT_NE(stick, nullptr) << SDL_GetError();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/sdl/window.h"
+#include "host/tests/virtual_pad.h"
 
 namespace gb::host {
 namespace {
@@ -199,12 +200,7 @@ TEST_F(DummyWindow, AGamepadTypesIntoTheKeyboardBuffer) {
   WindowOptions options;
   options.scale = 1;
   Window window(options, keys);
-  SDL_VirtualJoystickDesc desc{};
-  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-  const int device = SDL_JoystickAttachVirtualEx(&desc);
+  const int device = attach_virtual_pad();
   ASSERT_GE(device, 0) << SDL_GetError();
   SDL_Joystick* pad = SDL_JoystickOpen(device);
   ports::KeyEvent event;
