@@ -600,21 +600,19 @@ void Window::wait_for_slot() {
   next_slot_ns_ = next_slot_ns_ == 0 ? start + period_ns_ : next_slot_ns_ + period_ns_;
   if (start - next_slot_ns_ > period_ns_) next_slot_ns_ = start;
   // Events, keys among them, are taken as they come while the slot is
-  // ahead; the last two milliseconds are slept precisely.
-  // A held gamepad arrow's repeat wakes the wait when it falls due.
+  // ahead, and a held gamepad arrow's repeats when they fall due; the last
+  // two milliseconds are slept precisely.
   for (;;) {
     buffer_gamepad_repeats();
     const std::int64_t now = now_ns();
     const std::int64_t remaining = next_slot_ns_ - now;
     if (remaining < 2 * ns_per_ms || quit_ || stop_signalled != 0) break;
-    std::int64_t wait_ns = remaining - ns_per_ms;
+    int timeout_ms = static_cast<int>(remaining / ns_per_ms - 1);
     if (const auto repeat = gamepad_.next_repeat_ns()) {
-      wait_ns = std::clamp(*repeat - now, std::int64_t{0}, wait_ns);
+      timeout_ms = std::min(timeout_ms, static_cast<int>((*repeat - now + ns_per_ms - 1) / ns_per_ms));
     }
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>((wait_ns + ns_per_ms - 1) / ns_per_ms)) == 1) {
-      handle_event(event);
-    }
+    if (SDL_WaitEventTimeout(&event, timeout_ms) == 1) handle_event(event);
   }
   if (!quit_ && stop_signalled == 0) sleep_until(next_slot_ns_);
 }
