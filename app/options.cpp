@@ -74,7 +74,7 @@ std::vector<CLI::Option*> add_window_options(CLI::App& app, Options& options) {
       app.add_flag("--stats", options.stats, "Print frame statistics on standard error at exit"),
       app.add_option("--scaling", options.scaling,
                      "sharp: whole numbers, then smoothed to the window; nearest: nearest "
-                     "neighbour (default: sharp where graphics hardware draws)")
+                     "neighbour (default: sharp)")
           ->type_name("sharp|nearest")
           ->check(CLI::IsMember({"sharp", "nearest"})),
       app.add_option("--volume", options.volume, "Speaker volume (0..1, default 0.25)")

@@ -26,7 +26,7 @@ struct Options {
   bool square_pixels = false;
   bool fullscreen = false;
   bool stats = false;
-  std::string scaling;  // "sharp" or "nearest"; empty: sharp where graphics hardware draws
+  std::string scaling;  // "sharp" or "nearest"; empty: the window's choice, sharp
   float volume = 0.25f;
   bool mute = false;
   bool no_sound = false;

@@ -69,7 +69,9 @@ grab() {
 mkdir -p "$HOME/shots"
 echo 'XDG_PICTURES_DIR="$HOME/shots"' >"$XDG_CONFIG_HOME/user-dirs.dirs"
 printf '# the window\nscale = 2\n' >"$settings"
-"$program" --passes 420 --no-sound --stats --trace "$work/trace" \
+# Nearest neighbour, so that every shown pixel is a page pixel's colour even
+# where the window is less than two pixels to one.
+"$program" --passes 420 --no-sound --stats --scaling nearest --trace "$work/trace" \
   --screenshot "$work/page.png" 2>"$work/stderr" &
 game_pid=$!
 window=$(find_window) || fail "no window"

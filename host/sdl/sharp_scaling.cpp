@@ -3,8 +3,6 @@
 
 #include <algorithm>
 
-#include "console/ports/display.h"
-
 namespace gb::host {
 
 namespace {
@@ -51,6 +49,79 @@ void SharpScaling::copy(SDL_Texture* page, const SDL_Rect& area) {
   SDL_RenderCopy(renderer_, page, nullptr, nullptr);
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_RenderCopy(renderer_, enlarged_, nullptr, &area);
+}
+
+std::vector<SharpTap> sharp_taps(int shown, int page_length) {
+  const int times = covering(shown, page_length);
+  const std::int64_t enlarged = static_cast<std::int64_t>(times) * page_length;
+  std::vector<SharpTap> taps(static_cast<std::size_t>(std::max(shown, 0)));
+  for (int i = 0; i < shown; ++i) {
+    // The line's centre in enlarged lines, less half a line: (2i + 1) E / 2S - 1/2.
+    const std::int64_t numerator = (2 * i + 1) * enlarged - shown;
+    const std::int64_t denominator = 2 * static_cast<std::int64_t>(shown);
+    const std::int64_t line = std::max<std::int64_t>(numerator, 0) / denominator;
+    const std::int64_t next = std::min(line + 1, enlarged - 1);
+    SharpTap& tap = taps[static_cast<std::size_t>(i)];
+    tap.first = static_cast<std::int16_t>(line / times);
+    tap.second = static_cast<std::int16_t>(next / times);
+    if (tap.second != tap.first && numerator > 0) {
+      tap.share = static_cast<std::uint16_t>((numerator % denominator) * 256 / denominator);
+    }
+    if (tap.share == 0) tap.second = tap.first;
+  }
+  return taps;
+}
+
+void SharpDrawing::fit(const SDL_Rect& area, const SDL_PixelFormat& format) {
+  columns_ = sharp_taps(area.w, ports::page_width);
+  rows_ = sharp_taps(area.h, ports::page_height);
+  red_shift_ = format.Rshift;
+  green_shift_ = format.Gshift;
+  blue_shift_ = format.Bshift;
+  alpha_ = format.Amask;
+  for (std::size_t i = 0; i < rgb_.size(); ++i) {
+    rgb_[i] = ports::default_palette[i];
+    pixel_[i] = SDL_MapRGB(&format, rgb_[i].red, rgb_[i].green, rgb_[i].blue);
+  }
+}
+
+SDL_Point SharpDrawing::rows_showing(int first_page_row, int end_page_row) const {
+  const auto top = std::partition_point(rows_.begin(), rows_.end(), [&](const SharpTap& t) {
+    return t.second < first_page_row;
+  });
+  const auto bottom = std::partition_point(top, rows_.end(), [&](const SharpTap& t) {
+    return t.first < end_page_row;
+  });
+  return {static_cast<int>(top - rows_.begin()), static_cast<int>(bottom - rows_.begin())};
+}
+
+std::uint32_t SharpDrawing::blend(const std::uint8_t* upper, const std::uint8_t* lower,
+                                  const SharpTap& column, unsigned row_share) const {
+  const unsigned column_share = column.share;
+  const auto channel = [&](std::uint8_t ports::Rgb::*c) {
+    const unsigned top = (rgb_[upper[column.first] & 15].*c) * (256 - column_share) +
+                         (rgb_[upper[column.second] & 15].*c) * column_share;
+    const unsigned low = (rgb_[lower[column.first] & 15].*c) * (256 - column_share) +
+                         (rgb_[lower[column.second] & 15].*c) * column_share;
+    return (top * (256 - row_share) + low * row_share + (1u << 15)) >> 16;
+  };
+  return channel(&ports::Rgb::red) << red_shift_ | channel(&ports::Rgb::green) << green_shift_ |
+         channel(&ports::Rgb::blue) << blue_shift_ | alpha_;
+}
+
+void SharpDrawing::draw(ports::PagePixels pixels, std::uint8_t* out, int pitch, int top,
+                        int bottom) const {
+  const int w = static_cast<int>(columns_.size());
+  for (int y = top; y < bottom; ++y, out += pitch) {
+    auto* row = reinterpret_cast<std::uint32_t*>(out);
+    const SharpTap& r = rows_[static_cast<std::size_t>(y)];
+    const std::uint8_t* upper = pixels.data() + r.first * ports::page_width;
+    const std::uint8_t* lower = pixels.data() + r.second * ports::page_width;
+    for (int x = 0; x < w; ++x) {
+      const SharpTap& c = columns_[static_cast<std::size_t>(x)];
+      row[x] = (c.share | r.share) == 0 ? pixel_[upper[c.first] & 15] : blend(upper, lower, c, r.share);
+    }
+  }
 }
 
 }  // namespace gb::host

@@ -361,8 +361,8 @@ void Window::open_window(const WindowOptions& options) {
   if (renderer_ == nullptr) sdl_failed();
   const bool on_processor = draws_on_processor(renderer_);
   if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr && on_processor &&
-      options.scaling != Scaling::sharp &&
       SDL_BYTESPERPIXEL(SDL_GetWindowPixelFormat(window_)) == 4) {
+    sharp_surface_ = options.scaling != Scaling::nearest;
     // Without graphics hardware the page is scaled here, once, straight into
     // the window's own pixels, and only the rows that changed are sent on.
     SDL_DestroyRenderer(renderer_);
@@ -378,8 +378,10 @@ void Window::open_window(const WindowOptions& options) {
   fit_to_window();
 }
 
-// Sharp scaling costs graphics hardware nothing; drawn by the processor it
-// costs several times nearest neighbour, so there it is only had by asking.
+// Sharp scaling costs graphics hardware nothing.  A renderer that draws on
+// the processor (one asked for by SDL_RENDER_DRIVER) spends most of a core
+// on it, so there it is only had by asking; the window's own drawing, where
+// the processor would render, does it for little more than nearest.
 void Window::choose_scaling(Scaling scaling, bool on_processor) {
   const bool sharp = scaling == Scaling::sharp || (scaling == Scaling::automatic && !on_processor);
   if (sharp && SharpScaling::supported(renderer_)) sharp_.emplace(renderer_);
@@ -460,6 +462,7 @@ bool Window::take_surface() {
     surface_h_ = surface->h;
     map_colours(surface->format->format);
     area_ = shown_area(surface->w, surface->h, square_pixels_);
+    if (sharp_surface_) sharp_drawing_.fit(area_, *surface->format);
     SDL_FillRect(surface, nullptr, colours_[0]);
     redraw_all_ = true;
   }
@@ -540,12 +543,7 @@ void Window::present_on_surface(ports::PagePixels pixels) {
     if (!changed(row)) continue;
     int end = row + 1;
     while (end < ports::page_height && changed(end)) ++end;
-    // The window rows that show page rows row .. end - 1.
-    const int top = first_row_showing(row, area_.h);
-    const int bottom = first_row_showing(end, area_.h);
-    auto* out = static_cast<std::uint8_t*>(surface_->pixels) +
-                (area_.y + top) * surface_->pitch + area_.x * 4;
-    draw_scaled(pixels, colours_, out, surface_->pitch, area_, top, bottom);
+    const auto [top, bottom] = draw_page_rows(pixels, row, end);
     if (bottom > top) bands[count++] = {area_.x, area_.y + top, area_.w, bottom - top};
     row = end;
   }
@@ -557,6 +555,22 @@ void Window::present_on_surface(ports::PagePixels pixels) {
     SDL_UpdateWindowSurfaceRects(window_, bands.data(), count);
   }
   redraw_all_ = false;
+}
+
+// Draws the window rows that show page rows first .. end - 1 (with sharp
+// scaling, the blended rows at their edges too) and gives them as x .. y - 1.
+SDL_Point Window::draw_page_rows(ports::PagePixels pixels, int first, int end) {
+  const SDL_Point rows = sharp_surface_ ? sharp_drawing_.rows_showing(first, end)
+                                        : SDL_Point{first_row_showing(first, area_.h),
+                                                    first_row_showing(end, area_.h)};
+  auto* out = static_cast<std::uint8_t*>(surface_->pixels) + (area_.y + rows.x) * surface_->pitch +
+              area_.x * 4;
+  if (sharp_surface_) {
+    sharp_drawing_.draw(pixels, out, surface_->pitch, rows.x, rows.y);
+  } else {
+    draw_scaled(pixels, colours_, out, surface_->pitch, area_, rows.x, rows.y);
+  }
+  return rows;
 }
 
 // The picture shown last, again: after a present, or when the window was

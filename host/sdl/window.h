@@ -24,7 +24,7 @@ namespace gb::host {
 
 // How the page is scaled to the window on the renderer.
 enum class Scaling {
-  automatic,  // sharp where graphics hardware draws, nearest where the processor does
+  automatic,  // sharp, but nearest on a renderer that draws on the processor
   sharp,      // whole numbers with nearest neighbour, then linear to the exact size
   nearest,    // nearest neighbour straight to the window's size
 };
@@ -118,6 +118,7 @@ class Window final : public ports::Display, public ports::KeySource, public port
   bool take_surface();
   void present(ports::PagePixels pixels);
   void present_on_surface(ports::PagePixels pixels);
+  SDL_Point draw_page_rows(ports::PagePixels pixels, int first, int end);
   void repaint();
   void fill_borders();
   void wait_for_slot();
@@ -139,6 +140,8 @@ class Window final : public ports::Display, public ports::KeySource, public port
   // Without graphics hardware there is no renderer: the page is drawn into
   // the window surface, and only the rows that differ from shown_ are drawn.
   SDL_Surface* surface_ = nullptr;
+  bool sharp_surface_ = false;
+  SharpDrawing sharp_drawing_;
   int surface_w_ = 0;
   int surface_h_ = 0;
   bool redraw_all_ = true;

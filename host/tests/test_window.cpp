@@ -94,14 +94,15 @@ class DummyWindow : public ::testing::Test {
     ::unsetenv("SDL_RENDER_DRIVER");
     ::unsetenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS");
   }
-  static SDL_Window* sdl_window() {
-    for (Uint32 id = 1; id < 64; ++id) {
-      if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
-    }
-    return nullptr;
-  }
   ports::KeyBuffer keys;
 };
+
+SDL_Window* sdl_window() {
+  for (Uint32 id = 1; id < 64; ++id) {
+    if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+  }
+  return nullptr;
+}
 
 // A page whose neighbouring pixels all differ, so that every edge shows.
 std::vector<std::uint8_t> striped_page() {
@@ -125,14 +126,16 @@ Line line_of(int i, int shown, int page_length) {
   return {centre, static_cast<int>(from) != static_cast<int>(std::ceil(to) - 1)};
 }
 
-TEST_F(DummyWindow, SharpScalingKeepsEveryPagePixelAndBlendsOnlyOnEdges) {
+// What the window shows at 1000 by 700, where 933 by 700 holds the page:
+// 2.92 by 3.5 window pixels for each page pixel.
+void check_sharp_scaling() {
   WindowOptions options;
   options.scale = 1;
   options.scaling = Scaling::sharp;
+  ports::KeyBuffer keys;
   Window window(options, keys);
   SDL_Window* shown = sdl_window();
   ASSERT_NE(shown, nullptr);
-  // 933 by 700 inside 1000 by 700: 2.92 by 3.5 window pixels per page pixel.
   SDL_SetWindowSize(shown, 1000, 700);
   ports::KeyEvent none;
   window.take_key(none);  // the window takes in its new size
@@ -183,6 +186,43 @@ TEST_F(DummyWindow, SharpScalingKeepsEveryPagePixelAndBlendsOnlyOnEdges) {
   EXPECT_GE(*fewest_c, area.w / ports::page_width - 1);
   EXPECT_LE(*most_r - *fewest_r, 1);
   EXPECT_GE(*fewest_r, area.h / ports::page_height - 1);
+}
+
+// Drawn by SDL's renderer into an enlarged texture, and by the window itself
+// where the processor would render.
+TEST_F(DummyWindow, SharpScalingKeepsEveryPagePixelAndBlendsOnlyOnEdges) {
+  {
+    SCOPED_TRACE("on the renderer");
+    check_sharp_scaling();
+  }
+  ::unsetenv("SDL_RENDER_DRIVER");
+  SCOPED_TRACE("drawn by the window");
+  check_sharp_scaling();
+}
+
+// The window drawn by the processor sends on only the rows that changed; with
+// sharp scaling those include the blended rows at their edges.
+TEST_F(DummyWindow, APartRedrawnShowsWhatTheWholeDrawnShows) {
+  ::unsetenv("SDL_RENDER_DRIVER");
+  const std::vector<std::uint8_t> before = striped_page();
+  std::vector<std::uint8_t> after = before;
+  // Rows 61 to 70: at this size the edge above them is a blended row.
+  std::fill(after.begin() + 61 * ports::page_width, after.begin() + 71 * ports::page_width, 0);
+  const auto shown_after = [&](const std::vector<const std::vector<std::uint8_t>*>& pages) {
+    WindowOptions options;
+    options.scale = 1;
+    options.scaling = Scaling::sharp;
+    ports::KeyBuffer keys;
+    Window window(options, keys);
+    SDL_SetWindowSize(sdl_window(), 1000, 700);
+    ports::KeyEvent none;
+    window.take_key(none);
+    for (const auto* page : pages) window.show(ports::PagePixels(page->data(), ports::page_pixels));
+    const SDL_Surface* surface = SDL_GetWindowSurface(sdl_window());
+    const auto* pixels = static_cast<const std::uint8_t*>(surface->pixels);
+    return std::vector<std::uint8_t>(pixels, pixels + surface->h * surface->pitch);
+  };
+  EXPECT_TRUE(shown_after({&before, &after}) == shown_after({&after}));
 }
 
 class Recorded final : public ports::KeyListener {
