@@ -15,12 +15,12 @@ void Recorder::seed_read(console::Single value) {
   end_line();
 }
 
-// A key that enters before this pass's poll, or while the poll takes keys,
-// is in the buffer when the poll looks: a replay puts it in before this pass.
-// One that enters later (while the page is shown) is first seen by the next pass.
+// A key that enters before this pass's poll, or as the poll begins, is in
+// the buffer when the poll looks: a replay puts it in before this pass.  One
+// that enters later (while the page is shown) is first seen by the next pass.
 void Recorder::key_buffered(ports::KeyEvent event) {
   if (!recording_) return;
-  line_.append_int(polled_ && !in_take_ ? pass_ + 1 : pass_);
+  line_.append_int(polled_ ? pass_ + 1 : pass_);
   line_.append(" raw:");
   line_.append_int(event.character);
   line_.append(':');
@@ -28,12 +28,9 @@ void Recorder::key_buffered(ports::KeyEvent event) {
   end_line();
 }
 
-bool Recorder::take_key(ports::KeyEvent& event) {
-  in_take_ = true;
-  const bool taken = keys_.take_key(event);
-  in_take_ = false;
+void Recorder::poll_begins() {
+  keys_.poll_begins();
   polled_ = true;
-  return taken;
 }
 
 void Recorder::end_line() {

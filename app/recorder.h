@@ -25,7 +25,8 @@ class Recorder final : public ports::KeyListener, public ports::KeySource {
   void end_recording() { recording_ = false; }
 
   void key_buffered(ports::KeyEvent event) override;
-  bool take_key(ports::KeyEvent& event) override;
+  void poll_begins() override;
+  bool take_key(ports::KeyEvent& event) override { return keys_.take_key(event); }
 
  private:
   void end_line();
@@ -34,8 +35,7 @@ class Recorder final : public ports::KeyListener, public ports::KeySource {
   ports::KeySource& keys_;
   LineBuffer line_;
   std::int64_t pass_ = 0;
-  bool polled_ = false;   // the current pass has taken its key
-  bool in_take_ = false;  // a key that enters now is taken by this pass's poll or a later one
+  bool polled_ = false;  // the current pass's poll has begun
   bool recording_ = true;
 };
 
