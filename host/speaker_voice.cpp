@@ -16,7 +16,9 @@ constexpr int table_points = 2 * half_width * phases + 1;
 // (the Kaiser window's transition) begins about there.
 constexpr double cutoff = 0.41;  // cycles per sample
 constexpr double kaiser_beta = 8.0;
-constexpr double dc_corner_hz = 20.0;
+// Low enough that even a 37 Hz wave droops little between its edges, which
+// would otherwise overshoot the peak.
+constexpr double dc_corner_hz = 2.0;
 
 double bessel_i0(double x) {
   double sum = 1.0;
@@ -74,9 +76,13 @@ double band_limited_step(const StepTable& table, double x) {
 
 }  // namespace
 
-SpeakerVoice::SpeakerVoice(int sample_rate, float gain)
+double SpeakerVoice::square_level(float volume) {
+  return std::clamp(static_cast<double>(volume), 0.0, 1.0) / band_limited_peak;
+}
+
+SpeakerVoice::SpeakerVoice(int sample_rate, float volume)
     : sample_rate_(sample_rate),
-      gain_(gain),
+      level_(square_level(volume)),
       sample_units_(2 * std::int64_t{ports::timer_clock_hz}),
       high_pass_pole_(std::exp(-2.0 * std::numbers::pi * dc_corner_hz / sample_rate)) {
   step_table();  // made now, not on the audio thread
@@ -112,7 +118,7 @@ void SpeakerVoice::render(float* out, int frames) {
     residue_[shown] = 0.0;
     high_pass_out_ = value - high_pass_in_ + high_pass_pole_ * high_pass_out_;
     high_pass_in_ = value;
-    out[f] = static_cast<float>(gain_ * high_pass_out_);
+    out[f] = static_cast<float>(level_ * high_pass_out_);
     ++sample_;
   }
 }
