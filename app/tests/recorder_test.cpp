@@ -2,11 +2,14 @@
 #include "app/recorder.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -62,7 +65,7 @@ TEST(Recorder, EachKeyGoesToThePassWhosePollSeesItFirst) {
   EXPECT_EQ(taken, (KeyEvent{27, 1}));
   recorder.pass_begins(2);  // a cut pass: no page shown, the key comes after its poll
   EXPECT_TRUE(poll());
-  buffer.push({13, 0x1C});
+  buffer.push({13, 0x1C});  // no pass 3 polls it: not part of the game played
   recorder.seed_read(console::Single(0.1f));
 
   recorder.end_recording();  // the exit prompt's key is not part of the game
@@ -71,8 +74,36 @@ TEST(Recorder, EachKeyGoesToThePassWhosePollSeesItFirst) {
 
   std::fclose(file);
   EXPECT_EQ(std::string(data, size),
-            "seed 43200.5\n0 raw:0:72\n0 raw:27:1\n1 raw:224:77\n3 raw:13:28\nseed 0.1\n");
+            "seed 43200.5\n0 raw:0:72\n0 raw:27:1\n1 raw:224:77\nseed 0.1\nend 3\n");
   std::free(data);
+}
+
+// A recording on disk is whole up to its last line whenever the program
+// stops, and says at its end how many passes were played.
+TEST(Recorder, EachLineReachesTheFileAsItIsMadeAndTheEndCountsThePasses) {
+  char name[] = "/tmp/gb_record_XXXXXX";
+  const int fd = ::mkstemp(name);
+  ASSERT_GE(fd, 0);
+  std::FILE* file = ::fdopen(fd, "w");
+  ports::KeyBuffer buffer;
+  Recorder recorder(file, buffer);
+  buffer.set_listener(&recorder);
+  const auto on_disk = [&] {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  recorder.pass_begins(0);
+  recorder.seed_read(console::Single(0.5f));
+  EXPECT_EQ(on_disk(), "seed 0.5\n");
+  recorder.pass_begins(1);
+  buffer.push({27, 1});
+  EXPECT_EQ(on_disk(), "seed 0.5\n1 raw:27:1\n");
+  recorder.pass_begins(2);
+  recorder.end_recording();
+  buffer.push({13, 28});  // the exit prompt's key
+  EXPECT_EQ(on_disk(), "seed 0.5\n1 raw:27:1\nend 3\n");
+  std::fclose(file);
+  std::remove(name);
 }
 
 // A key pressed on the window's keyboard: SDL queues it until the window takes its events.
