@@ -11,6 +11,7 @@
 #include "host/headless/png_writer.h"
 #include "host/headless/stdio_terminal.h"
 #include "host/headless/virtual_clock.h"
+#include "host/stop_signals.h"
 
 namespace gb::app {
 
@@ -228,7 +229,7 @@ int play_game(console::Runtime& runtime, Hosts hosts, const Options& options,
 }
 
 RunResult run_headless(const Options& options, const KeyScript& script, const RunFiles& files) {
-  const StopSignals stop_signals;
+  const host::StopSignals stop_signals;
   host::StdioTerminal terminal;
   console::Runtime runtime(terminal, false);
   host::VirtualClock clock(options.clock, options.fps);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 
@@ -127,20 +128,25 @@ TEST_F(Program, AWindowThatCannotOpenIsAFailedStart) {
   EXPECT_FALSE(std::filesystem::exists(trace_path()));
 }
 
+// SIGHUP is the terminal that started the game going away.
 TEST_F(Program, AStopSignalEndsAHeadlessRunAsQuitDoes) {
-  const std::string stop = dir_.write(
-      "stop.sh",
-      "\"$1\" --headless --passes 1000000000 --keys \"$2\" --trace \"$3\" & pid=$!\n"
-      "sleep 0.3\nkill -TERM $pid\nwait $pid\necho \"status $?\"\n");
-  const ChildResult result = testing_support::run_command(
-      "/bin/sh", {stop, GB_PROGRAM, dir_.write("keys.txt", "2 esc\n"), trace_path()});
-  EXPECT_EQ(result.out, "status 0\n") << result.err;
-  const Trace t = trace();
-  EXPECT_GT(t.passes.size(), 100u);
-  // Whole lines, up to the last pass that ended.
-  EXPECT_EQ(t.all.back(), t.passes.back());
-  EXPECT_TRUE(t.passes.back().ends_with("]]}}")) << t.passes.back();
-  EXPECT_EQ(member(t.passes.back(), "pass"), std::to_string(t.passes.size() - 1));
+  const std::string keys = dir_.write("keys.txt", "2 esc\n");
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    const std::string shot = dir_.path("shot" + std::to_string(signal) + ".png");
+    const ChildResult result = testing_support::run_program_signalled(
+        {"--headless", "--passes", "1000000000", "--keys", keys, "--trace", "-", "--screenshot", shot},
+        100, signal);
+    EXPECT_EQ(result.status, 0) << "signal " << signal << ": " << result.err;
+    const Trace t = parse_trace(result.out);
+    ASSERT_FALSE(t.passes.empty()) << signal;
+    EXPECT_GE(t.all.size(), 100u);
+    // Whole lines, up to the last pass that ended.
+    EXPECT_TRUE(result.out.ends_with("\n")) << signal;
+    EXPECT_EQ(t.all.back(), t.passes.back());
+    EXPECT_TRUE(t.passes.back().ends_with("]]}}")) << t.passes.back();
+    EXPECT_EQ(member(t.passes.back(), "pass"), std::to_string(t.passes.size() - 1));
+    EXPECT_TRUE(std::filesystem::exists(shot)) << signal;
+  }
 }
 
 TEST_F(Program, AnOutputThatCannotBeWrittenEndsWithStatus1) {

@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -47,8 +49,9 @@ std::string read_fd(int fd) {
   return text;
 }
 
+// on_output has the child's process id, to signal it.
 ChildResult run(const std::string& program, const std::vector<std::string>& args, const std::string& input,
-                const std::function<void(std::string_view)>& on_output) {
+                const std::function<void(std::string_view, pid_t)>& on_output) {
   const int in_fd = temp_fd(input);
   const int err_fd = temp_fd("");
   int out_pipe[2];
@@ -61,7 +64,7 @@ ChildResult run(const std::string& program, const std::vector<std::string>& args
   ::close(out_pipe[1]);
   static char chunk[1 << 16];
   for (ssize_t n; (n = ::read(out_pipe[0], chunk, sizeof chunk)) != 0;) {
-    if (n > 0) on_output(std::string_view(chunk, static_cast<std::size_t>(n)));
+    if (n > 0) on_output(std::string_view(chunk, static_cast<std::size_t>(n)), pid);
     else if (errno != EINTR) break;
   }
   ::close(out_pipe[0]);
@@ -78,7 +81,8 @@ ChildResult run(const std::string& program, const std::vector<std::string>& args
 ChildResult run_collecting(const std::string& program, const std::vector<std::string>& args,
                            const std::string& input) {
   std::string out;
-  ChildResult result = run(program, args, input, [&out](std::string_view chunk) { out += chunk; });
+  ChildResult result =
+      run(program, args, input, [&out](std::string_view chunk, pid_t) { out += chunk; });
   result.out = std::move(out);
   return result;
 }
@@ -93,9 +97,24 @@ ChildResult run_command(const std::string& program, const std::vector<std::strin
   return run_collecting(program, args, "");
 }
 
+ChildResult run_program_signalled(const std::vector<std::string>& args, std::size_t lines,
+                                  int signal) {
+  std::string out;
+  bool sent = false;
+  ChildResult result = run(GB_PROGRAM, args, "", [&](std::string_view chunk, pid_t pid) {
+    out += chunk;
+    if (!sent && static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n')) >= lines) {
+      ::kill(pid, signal);
+      sent = true;
+    }
+  });
+  result.out = std::move(out);
+  return result;
+}
+
 ChildResult run_program_streaming(const std::vector<std::string>& args,
                                   const std::function<void(std::string_view)>& on_output) {
-  return run(GB_PROGRAM, args, "", on_output);
+  return run(GB_PROGRAM, args, "", [&](std::string_view chunk, pid_t) { on_output(chunk); });
 }
 
 TempDir::TempDir() {

@@ -20,6 +20,10 @@ struct ChildResult {
 ChildResult run_program(const std::vector<std::string>& args, const std::string& input = "");
 // The same for another program, given by its full path.
 ChildResult run_command(const std::string& program, const std::vector<std::string>& args);
+// The same, and once standard output has given `lines` lines, the child is
+// sent `signal`: a handshake on what it has done, not on time.
+ChildResult run_program_signalled(const std::vector<std::string>& args, std::size_t lines,
+                                  int signal);
 // The same, handing standard output over piece by piece instead of keeping it.
 ChildResult run_program_streaming(const std::vector<std::string>& args,
                                   const std::function<void(std::string_view)>& on_output);

@@ -16,6 +16,7 @@
 #include "console/ports/keys.h"
 #include "console/ports/terminal.h"
 #include "host/pc_keyboard.h"
+#include "host/stop_signals.h"
 
 namespace gb::host {
 
@@ -128,6 +129,7 @@ class Window final : public ports::Display, public ports::KeySource, public port
   int key_times_first_ = 0;
   int key_times_count_ = 0;
   FrameStats stats_;
+  std::optional<StopSignals> stop_signals_;
   std::thread signal_watch_;
 };
 
