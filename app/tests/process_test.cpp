@@ -133,9 +133,12 @@ TEST_F(Program, AStopSignalEndsAHeadlessRunAsQuitDoes) {
   const std::string keys = dir_.write("keys.txt", "2 esc\n");
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
     const std::string shot = dir_.path("shot" + std::to_string(signal) + ".png");
-    const ChildResult result = testing_support::run_program_signalled(
-        {"--headless", "--passes", "1000000000", "--keys", keys, "--trace", "-", "--screenshot", shot},
-        100, signal);
+    const ChildResult result =
+        testing_support::run_program_signalled(
+            {"--headless", "--passes", "1000000000", "--keys", keys, "--trace", "-", "--screenshot",
+             shot},
+            [](const std::string& out) { return testing_support::has_lines(out, 100); }, signal)
+            .child;
     EXPECT_EQ(result.status, 0) << "signal " << signal << ": " << result.err;
     const Trace t = parse_trace(result.out);
     ASSERT_FALSE(t.passes.empty()) << signal;

@@ -459,6 +459,11 @@ void Window::poll_begins() {
   throw_if_quit();
 }
 
+void Window::while_waiting() {
+  pump_events();
+  throw_if_quit();
+}
+
 bool Window::take_key(ports::KeyEvent& event) {
   throw_if_quit();
   // Scripted keys and emptied buffers leave no times of their own.

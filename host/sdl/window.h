@@ -17,6 +17,7 @@
 #include "console/ports/terminal.h"
 #include "host/pc_keyboard.h"
 #include "host/stop_signals.h"
+#include "host/tick_sources.h"
 
 namespace gb::host {
 
@@ -57,7 +58,10 @@ class FrameStats {
   std::int64_t pending_oldest_ns_ = 0;
 };
 
-class Window final : public ports::Display, public ports::KeySource, public ports::Terminal {
+class Window final : public ports::Display,
+                     public ports::KeySource,
+                     public ports::Terminal,
+                     public WaitCheck {
  public:
   // Throws std::runtime_error with SDL's reason when the window cannot open.
   Window(const WindowOptions& options, ports::KeyBuffer& keys);
@@ -80,6 +84,10 @@ class Window final : public ports::Display, public ports::KeySource, public port
   // takes from the buffer.
   void poll_begins() override;
   bool take_key(ports::KeyEvent& event) override;
+
+  // WaitCheck: while the game waits for the sound player, the window takes
+  // its events; throws QuitRequest once it is closed or a stop signal came.
+  void while_waiting() override;
 
   // Terminal.  wait_key returns when the window is closed too.
   void write(std::string_view bytes) override;
