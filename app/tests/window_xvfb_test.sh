@@ -48,6 +48,16 @@ find_window() {
   return 1
 }
 
+# Waits up to 20 s until FILE holds at least COUNT lines matching PATTERN:
+# the game has got that far, however slowly this machine runs it.
+wait_for_lines() {
+  for _ in $(seq 200); do
+    [ "$(grep -c -- "$2" "$1" 2>/dev/null)" -ge "$3" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # The window's contents as the X server shows them, cropped to WxH+DX+DY
 # inside the window.
 grab() {
@@ -64,24 +74,27 @@ grab() {
 game_pid=$!
 window=$(find_window) || fail "no window"
 # Keys typed before the menu is up would move the paddle instead: wait until
-# the trace shows menu passes (up to 10 s; a slow build starts slowly).
-for _ in $(seq 100); do
-  grep -q '"kind":"menu"' "$work/trace" 2>/dev/null && break
-  sleep 0.1
-done
-grep -q '"kind":"menu"' "$work/trace" || fail "the menu never opened"
+# the trace shows menu passes.
+wait_for_lines "$work/trace" '"kind":"menu"' 1 || fail "the menu never opened"
 xdotool windowfocus --sync "$window"
+# Each key once the one before it has been polled.
+polled=0
 for key in Down Down Up Return; do
   xdotool key "$key"
-  sleep 0.2
+  polled=$((polled + 1))
+  wait_for_lines "$work/trace" '"key":"[0-9a-f]' "$polled" || fail "$key was never polled"
 done
-sleep 1
+# Two help pages shown: the window shows the help page now.
+wait_for_lines "$work/trace" '"kind":"help","end":"shown"' 2 || fail "the help page never showed"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" -eq 640 ] && [ "$HEIGHT" -eq 480 ] || fail "window is ${WIDTH}x${HEIGHT}, not 640x480"
 grab window 640x480 0 0
 # Made wider than 4:3, the window shows the page 533 by 400 in its middle.
 xdotool windowsize --sync "$window" 800 400
-sleep 0.5
+# The new size is taken as the next pass waits for its frame; two shown
+# passes later the window shows the page letterboxed.
+shown=$(grep -c '"end":"shown"' "$work/trace")
+wait_for_lines "$work/trace" '"end":"shown"' $((shown + 3)) || fail "no pass shown after the resize"
 grab letterboxed 533x400 133 0
 wait "$game_pid"
 status=$?
@@ -101,18 +114,25 @@ for shot in window letterboxed; do
   [ "$differing" = "0" ] || fail "$differing pixels of the $shot window differ from the visible page"
 done
 
-# SIGTERM while the game runs: the orderly end, status 0, before the pass limit.
-"$program" --passes 100000 --scale 1 --no-sound --trace "$work/trace2" 2>"$work/stderr2" &
-game_pid=$!
-find_window >/dev/null || fail "no second window"
-sleep 0.5
-kill -TERM "$game_pid"
-wait "$game_pid"
-status=$?
-game_pid=
-[ "$status" -eq 0 ] || fail "exit status $status after SIGTERM: $(cat "$work/stderr2")"
-passes=$(grep -c '"pass":' "$work/trace2")
-[ "$passes" -gt 0 ] && [ "$passes" -lt 100000 ] || fail "$passes passes before SIGTERM"
+# A stop signal while the game runs (SIGHUP: its terminal went away): the
+# orderly end, status 0, before the pass limit, the screenshot written.
+for signal in TERM HUP; do
+  rm -f "$work/trace2" "$work/shot2.png"
+  "$program" --passes 100000 --scale 1 --no-sound --trace "$work/trace2" \
+    --screenshot "$work/shot2.png" 2>"$work/stderr2" &
+  game_pid=$!
+  find_window >/dev/null || fail "no window for SIG$signal"
+  wait_for_lines "$work/trace2" '"pass":' 1 || fail "no pass before SIG$signal"
+  kill -"$signal" "$game_pid"
+  wait "$game_pid"
+  status=$?
+  game_pid=
+  [ "$status" -eq 0 ] || fail "exit status $status after SIG$signal: $(cat "$work/stderr2")"
+  passes=$(grep -c '"pass":' "$work/trace2")
+  [ "$passes" -gt 0 ] && [ "$passes" -lt 100000 ] || fail "$passes passes before SIG$signal"
+  [ "$(tail -c 5 "$work/trace2")" = "]]}}" ] || fail "the trace does not end on a whole pass after SIG$signal"
+  [ -s "$work/shot2.png" ] || fail "no screenshot after SIG$signal"
+done
 
 # A run-time error with the console on a terminal: the exit prompt waits for
 # a key typed in the window, which is still up.
@@ -120,14 +140,15 @@ GRAVELBOUNCER_TEST_RAISE_ERROR=6 script -qefc "'$program' --scale 1 --no-sound" 
   "$work/terminal" >/dev/null 2>&1 </dev/null &
 game_pid=$!
 window=$(find_window) || fail "no window for the prompt"
-sleep 1
+wait_for_lines "$work/terminal" 'Hit any key to return to system' 1 || fail "no exit prompt"
 kill -0 "$game_pid" 2>/dev/null || fail "the program did not wait at the prompt"
-grep -q 'Hit any key to return to system' "$work/terminal" || fail "no exit prompt"
 xdotool windowfocus --sync "$window"
-xdotool key space
-for _ in 1 2 3 4 5 6 7 8 9 10; do
+# The prompt throws away keys typed during its pause, and nothing shows when
+# that ends: a key is typed again until one answers (up to 10 s).
+for _ in $(seq 50); do
+  xdotool key space
+  sleep 0.2
   kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.5
 done
 kill -0 "$game_pid" 2>/dev/null && fail "the key in the window did not answer the prompt"
 wait "$game_pid"
