@@ -9,6 +9,7 @@
 
 #include "app/headless_display.h"
 #include "host/headless/png_writer.h"
+#include "host/headless/rendered_speaker.h"
 #include "host/headless/stdio_terminal.h"
 #include "host/headless/virtual_clock.h"
 
@@ -233,12 +234,29 @@ RunResult run_headless(const Options& options, const KeyScript& script, const Ru
   console::Runtime runtime(terminal, false);
   host::VirtualClock clock(options.clock, options.fps);
   for (const float seed : script.seeds) clock.add_seed(seed);
-  host::SilentSpeaker speaker;
   HeadlessDisplay display(clock);
   ports::KeyBuffer buffer;
-  return {play_game(runtime, {display, buffer, buffer, clock, speaker, clock}, options, script,
-                    files),
-          true};
+  if (options.wav.empty()) {
+    host::SilentSpeaker speaker;
+    return {play_game(runtime, {display, buffer, buffer, clock, speaker, clock}, options, script,
+                      files),
+            true};
+  }
+  std::optional<host::WavFile> wav;
+  try {
+    wav.emplace(options.wav);
+  } catch (const std::runtime_error& e) {
+    std::cerr << "gravelbouncer: " << e.what() << '\n';
+    return {bad_input, false};
+  }
+  host::SpeakerVoice voice(host::WavFile::sample_rate, options.volume, options.speaker);
+  host::RenderedSpeaker speaker(clock, voice, *wav);
+  const int status = play_game(runtime, {display, buffer, buffer, clock, speaker, clock}, options,
+                               script, files);
+  speaker.render_to_now();
+  if (speaker.ok()) return {status, true};
+  std::cerr << "gravelbouncer: " << wav->error() << '\n';
+  return {status == 0 ? failed_output : status, true};
 }
 
 int run_program(int argc, const char* const* argv) {

@@ -47,6 +47,7 @@ host::AudioOptions audio_options(const Options& options) {
   audio.volume = options.volume;
   audio.mute = options.mute;
   audio.sound_off = options.no_sound;
+  audio.speaker = options.speaker;
   return audio;
 }
 

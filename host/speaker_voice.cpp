@@ -74,12 +74,13 @@ double band_limited_step(const StepTable& table, double x) {
 
 }  // namespace
 
-SpeakerVoice::SpeakerVoice(int sample_rate, float gain)
+SpeakerVoice::SpeakerVoice(int sample_rate, float gain, SpeakerModel model)
     : sample_rate_(sample_rate),
-      gain_(gain),
+      gain_(model == SpeakerModel::pc ? static_cast<float>(gain * pc_level) : gain),
       sample_units_(2 * std::int64_t{ports::timer_clock_hz}),
       high_pass_pole_(std::exp(-2.0 * std::numbers::pi * dc_corner_hz / sample_rate)) {
   step_table();  // made now, not on the audio thread
+  if (model == SpeakerModel::pc) response_.emplace(sample_rate);
 }
 
 void SpeakerVoice::gate(bool on) {
@@ -112,7 +113,8 @@ void SpeakerVoice::render(float* out, int frames) {
     residue_[shown] = 0.0;
     high_pass_out_ = value - high_pass_in_ + high_pass_pole_ * high_pass_out_;
     high_pass_in_ = value;
-    out[f] = static_cast<float>(gain_ * high_pass_out_);
+    const double heard = response_ ? response_->process(high_pass_out_) : high_pass_out_;
+    out[f] = static_cast<float>(gain_ * heard);
     ++sample_;
   }
 }

@@ -6,8 +6,10 @@
 #include <array>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 
 #include "console/ports/sound.h"
+#include "host/speaker_response.h"
 #include "host/tick_sources.h"
 
 namespace gb::host {
@@ -25,7 +27,11 @@ class SpeakerVoice final : public ports::Speaker {
  public:
   static constexpr int step_half_width = 16;  // samples on each side of a transition
 
-  SpeakerVoice(int sample_rate, float gain);
+  // The pc model's level: its filter lets a low square wave's edges ring
+  // above the wave itself, and this keeps every note's peak within the gain.
+  static constexpr double pc_level = 0.36;
+
+  SpeakerVoice(int sample_rate, float gain, SpeakerModel model = SpeakerModel::clean);
 
   // May be called from any thread; takes effect at the next rendered sample.
   void gate(bool on) override;
@@ -53,6 +59,7 @@ class SpeakerVoice final : public ports::Speaker {
 
   const int sample_rate_;
   const float gain_;
+  std::optional<PcSpeakerResponse> response_;
   const std::int64_t sample_units_;  // one sample in time units (1/(2 * rate * 1193180) s)
   const double high_pass_pole_;
 

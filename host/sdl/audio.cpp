@@ -46,7 +46,7 @@ bool AudioOutput::open_device(const AudioOptions& options) {
   frames_ = got.samples;
   rate_ = got.freq;
   const float gain = options.mute ? 0.0f : std::clamp(options.volume, 0.0f, 1.0f);
-  voice_.emplace(rate_, gain);
+  voice_.emplace(rate_, gain, options.speaker);
   sample_ticks_.emplace(rate_);
   SDL_PauseAudioDevice(device_, 0);
   return true;

@@ -16,6 +16,7 @@ struct AudioOptions {
   float volume = 0.25f;  // peak level of a sounding note, 0..1
   bool mute = false;     // the device plays silence, the player keeps its time
   bool sound_off = false;  // no device at all: the timer thread drives the player
+  SpeakerModel speaker = SpeakerModel::pc;
 };
 
 // Outlives the sound service that it drives (construct it first).

@@ -27,7 +27,10 @@ std::size_t sample_of_tick(int k) {
 // The device's path without the device: the sample clock drives the player
 // and renders the voice in the device's blocks.
 struct Rendering {
-  SpeakerVoice voice{rate, gain};
+  explicit Rendering(SpeakerModel model = SpeakerModel::clean, float level = gain)
+      : voice{rate, level, model} {}
+
+  SpeakerVoice voice;
   SampleTicks ticks{rate};
   console::Sound sound{ticks, voice};
 
@@ -102,6 +105,92 @@ TEST(SpeakerVoice, TicksFallOnTheSameSamplesWhateverTheBlockSize) {
     renderings.push_back(r.render(1.0, block));
   }
   for (std::size_t i = 1; i < renderings.size(); ++i) EXPECT_EQ(renderings[i], renderings[0]) << i;
+}
+
+// A sine through the pc speaker's response, measured once it has settled.
+double pc_gain_db(double hz) {
+  PcSpeakerResponse response{rate};
+  std::vector<float> out(rate / 2);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    out[i] = static_cast<float>(
+        response.process(std::sin(2.0 * std::numbers::pi * hz * static_cast<double>(i) / rate)));
+  }
+  return 20.0 * std::log10(amplitude_at(out, out.size() / 2, out.size(), hz, rate));
+}
+
+TEST(PcSpeaker, PassesTheMiddleAndDampsTheEnds) {
+  const double at_1k = pc_gain_db(1000.0);
+  EXPECT_NEAR(at_1k, 0.0, 0.5);
+  EXPECT_LE(pc_gain_db(40.0), at_1k - 12.0);
+  EXPECT_LE(pc_gain_db(12000.0), at_1k - 12.0);
+  for (double hz : {400.0, 600.0, 1000.0, 1760.0, 2500.0, 3000.0}) {
+    EXPECT_NEAR(pc_gain_db(hz), at_1k, 1.5) << hz << " Hz";
+  }
+}
+
+// The loudest the pc speaker gets at full volume: every note of every
+// octave and every tone of the lost-ball sweep, each through the player from
+// a closed gate, where the click of the opening gate rings highest.
+TEST(PcSpeaker, FullVolumeStaysWithinTheDevicesRange) {
+  const auto peak = [](auto play) {
+    Rendering r{SpeakerModel::pc, 1.0f};
+    play(r.sound);
+    float p = 0.0f;
+    for (const float x : r.render(0.4)) p = std::max(p, std::fabs(x));
+    return p;
+  };
+  for (int octave = 0; octave <= 6; ++octave) {
+    for (const char* note : {"c", "c#", "d", "d#", "e", "f", "f#", "g", "g#", "a", "a#", "b"}) {
+      const std::string music = "mb o" + std::to_string(octave) + " " + note;
+      ASSERT_LE(peak([&](console::Sound& s) { s.play_music(music); }), 1.0f) << music;
+    }
+  }
+  for (int hz = 100; hz <= 500; ++hz) {
+    ASSERT_LE(peak([&](console::Sound& s) { s.play_tone(static_cast<std::int16_t>(hz), 0.1f); }), 1.0f)
+        << hz << " Hz";
+  }
+}
+
+TEST(PcSpeaker, BounceNoteKeeps1760HzAnd43Ms) {
+  Rendering r{SpeakerModel::pc};
+  r.sound.play_music("mb l40 a");
+  const std::vector<float> s = r.render(0.2);
+  const double f = 1193180.0 / 677;
+  const double fundamental = amplitude_at(s, sample_of_tick(3), sample_of_tick(23), f, rate);
+  for (double other : {f - 60.0, f + 60.0, f / 2, 2 * f}) {
+    EXPECT_LT(amplitude_at(s, sample_of_tick(3), sample_of_tick(23), other, rate), 0.2 * fundamental)
+        << other << " Hz";
+  }
+  // Swings of more than half the fundamental's amplitude: the note itself,
+  // not the ringing of the cone around it.  The first swing ends the pulse
+  // of the gate held high before the divisor is loaded, so the pitch is
+  // measured from the second.
+  const auto at = swings(s, static_cast<float>(fundamental / 2));
+  ASSERT_GT(at.size(), 100u);
+  const double span = static_cast<double>(at.back() - at.front()) / rate;
+  const double hz = static_cast<double>(at.size() - 2) / 2.0 / (static_cast<double>(at.back() - at[1]) / rate);
+  EXPECT_NEAR(hz, f, 3.0);
+  EXPECT_NEAR((span + 1.0 / hz) * 1000.0, 25 * tick_seconds * 1000.0, 0.5);
+  EXPECT_LT(rms(s, at.back() + rate / 500, s.size()), 1e-3);
+}
+
+TEST(PcSpeaker, IsSilentInRestsAndGapsAndFreeOfDc) {
+  {
+    Rendering r{SpeakerModel::pc};
+    r.sound.play_music("mb p4");
+    const std::vector<float> s = r.render(0.6);
+    EXPECT_LT(rms(s, rate * 30 / 1000, sample_of_tick(300)), 1e-3);
+  }
+  {
+    Rendering r{SpeakerModel::pc};
+    r.sound.play_music("mb l4 o2 a");  // 262 ticks of a low A, then the gap
+    const std::vector<float> s = r.render(0.6);
+    double sum = 0.0;
+    for (std::size_t i = sample_of_tick(20); i < sample_of_tick(250); ++i) sum += s[i];
+    EXPECT_LT(std::fabs(sum / static_cast<double>(sample_of_tick(250) - sample_of_tick(20))), 1e-3)
+        << "the note's mean";
+    EXPECT_LT(rms(s, sample_of_tick(263) + rate / 100, sample_of_tick(300)), 1e-3);
+  }
 }
 
 TEST(SampleTicks, DeliversExactly1193180Over2048TicksPerSecond) {
