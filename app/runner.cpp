@@ -70,7 +70,7 @@ class OutputFiles {
   bool open() {
     if (!check_screenshot_dir()) return false;
     if (!open_file(options_.trace, files_.trace) || !open_file(options_.record, files_.record) ||
-        !make_frames_dir()) {
+        !open_wav() || !make_frames_dir()) {
       close_all();
       remove_created();
       return false;
@@ -105,6 +105,18 @@ class OutputFiles {
     file = std::fopen(path.c_str(), "w");
     if (file == nullptr) return report(system_reason(path));
     created_.push_back(path);
+    return true;
+  }
+
+  bool open_wav() {
+    if (options_.wav.empty()) return true;
+    try {
+      wav_.emplace(options_.wav);
+    } catch (const std::runtime_error& e) {
+      return report(e.what());
+    }
+    created_.push_back(options_.wav);
+    files_.wav = &*wav_;
     return true;
   }
 
@@ -144,6 +156,7 @@ class OutputFiles {
   }
 
   const Options& options_;
+  std::optional<host::WavFile> wav_;
   RunFiles files_;
   std::vector<std::string> created_;
 };
@@ -236,27 +249,23 @@ RunResult run_headless(const Options& options, const KeyScript& script, const Ru
   for (const float seed : script.seeds) clock.add_seed(seed);
   HeadlessDisplay display(clock);
   ports::KeyBuffer buffer;
-  if (options.wav.empty()) {
+  if (files.wav == nullptr) {
     host::SilentSpeaker speaker;
     return {play_game(runtime, {display, buffer, buffer, clock, speaker, clock}, options, script,
                       files),
             true};
   }
-  std::optional<host::WavFile> wav;
-  try {
-    wav.emplace(options.wav);
-  } catch (const std::runtime_error& e) {
-    std::cerr << "gravelbouncer: " << e.what() << '\n';
-    return {bad_input, false};
-  }
   host::SpeakerVoice voice(host::WavFile::sample_rate, options.volume, options.speaker);
-  host::RenderedSpeaker speaker(clock, voice, *wav);
+  host::RenderedSpeaker speaker(clock, voice, *files.wav);
   const int status = play_game(runtime, {display, buffer, buffer, clock, speaker, clock}, options,
                                script, files);
   speaker.render_to_now();
-  if (speaker.ok()) return {status, true};
-  std::cerr << "gravelbouncer: " << wav->error() << '\n';
-  return {status == 0 ? failed_output : status, true};
+  return {speaker.ok() ? status : sound_not_saved(files.wav->error(), status), true};
+}
+
+int sound_not_saved(const std::string& reason, int status) {
+  std::cerr << "gravelbouncer: " << reason << '\n';
+  return status == 0 ? failed_output : status;
 }
 
 int run_program(int argc, const char* const* argv) {

@@ -42,12 +42,13 @@ host::WindowOptions window_options(const Options& options) {
   return window;
 }
 
-host::AudioOptions audio_options(const Options& options) {
+host::AudioOptions audio_options(const Options& options, host::WavFile* wav) {
   host::AudioOptions audio;
   audio.volume = options.volume;
   audio.mute = options.mute;
   audio.sound_off = options.no_sound;
   audio.speaker = options.speaker;
+  audio.wav = wav;
   return audio;
 }
 
@@ -65,14 +66,17 @@ RunResult run_window(const Options& options, const KeyScript& script, const RunF
             false};
   }
   if (!options.keys.empty()) window->set_live_keys(false);
-  host::AudioOutput audio(audio_options(options));
+  host::AudioOutput audio(audio_options(options, files.wav));
   host::LocalClock local_clock;
   SeededTime time(script.seeds, local_clock);
   console::Runtime runtime(*window, true);
   const int status = play_game(runtime, {*window, buffer, *window, audio.ticks(), audio.speaker(), time},
                                options, script, files);
   if (options.stats) window->print_stats();
-  return {status, true};
+  const bool played = audio.has_device();
+  std::string unsaved = audio.close();
+  if (files.wav != nullptr && !played) unsaved = options.wav + ": no audio device played the sound";
+  return {unsaved.empty() ? status : sound_not_saved(unsaved, status), true};
 }
 
 }  // namespace gb::app

@@ -37,7 +37,9 @@ bool AudioOutput::open_device(const AudioOptions& options) {
   wanted.callback = &AudioOutput::callback;
   wanted.userdata = this;
   SDL_AudioSpec got{};
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  // A WAV file is at 48 kHz: then SDL converts for a device that runs at another rate.
+  const int changes = options.wav != nullptr ? 0 : SDL_AUDIO_ALLOW_FREQUENCY_CHANGE;
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, changes);
   if (device_ == 0) {
     const bool opened = no_audio_device();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -48,15 +50,21 @@ bool AudioOutput::open_device(const AudioOptions& options) {
   const float gain = options.mute ? 0.0f : std::clamp(options.volume, 0.0f, 1.0f);
   voice_.emplace(rate_, gain, options.speaker);
   sample_ticks_.emplace(rate_);
+  if (options.wav != nullptr) wav_stream_.emplace(*options.wav);
   SDL_PauseAudioDevice(device_, 0);
   return true;
 }
 
-AudioOutput::~AudioOutput() {
-  if (device_ == 0) return;
+AudioOutput::~AudioOutput() { close(); }
+
+std::string AudioOutput::close() {
+  if (device_ == 0) return {};
   SDL_CloseAudioDevice(device_);  // returns when the callback has finished
+  device_ = 0;
   sample_ticks_->close();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  // The rest of the samples reach the file.
+  return wav_stream_ ? wav_stream_->finish() : std::string{};
 }
 
 ports::TickSource& AudioOutput::ticks() {
@@ -66,8 +74,10 @@ ports::TickSource& AudioOutput::ticks() {
 
 void AudioOutput::callback(void* self, std::uint8_t* stream, int bytes) {
   auto& output = *static_cast<AudioOutput*>(self);
-  output.sample_ticks_->render(*output.voice_, reinterpret_cast<float*>(stream),
-                               bytes / static_cast<int>(sizeof(float)));
+  auto* samples = reinterpret_cast<float*>(stream);
+  const int frames = bytes / static_cast<int>(sizeof(float));
+  output.sample_ticks_->render(*output.voice_, samples, frames);
+  if (output.wav_stream_) output.wav_stream_->push(samples, frames);
 }
 
 }  // namespace gb::host

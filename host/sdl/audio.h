@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "console/ports/sound.h"
 #include "host/tick_sources.h"
+#include "host/sdl/wav_stream.h"
 #include "host/speaker_voice.h"
 
 namespace gb::host {
@@ -17,6 +19,7 @@ struct AudioOptions {
   bool mute = false;     // the device plays silence, the player keeps its time
   bool sound_off = false;  // no device at all: the timer thread drives the player
   SpeakerModel speaker = SpeakerModel::pc;
+  WavFile* wav = nullptr;  // gets every sample the device is given; outlives the output
 };
 
 // Outlives the sound service that it drives (construct it first).
@@ -36,6 +39,9 @@ class AudioOutput {
   int device_buffer_frames() const { return frames_; }
   int sample_rate() const { return rate_; }
   bool has_device() const { return device_ != 0; }
+  // Closes the device: the WAV file, if any, then holds every sample it was
+  // given, or the reason why not is returned.
+  std::string close();
 
  private:
   static void callback(void* self, std::uint8_t* stream, int bytes);
@@ -47,6 +53,7 @@ class AudioOutput {
   std::optional<SpeakerVoice> voice_;
   std::optional<SampleTicks> sample_ticks_;
   std::optional<RealtimeTicks> realtime_ticks_;
+  std::optional<WavStream> wav_stream_;
 };
 
 }  // namespace gb::host
