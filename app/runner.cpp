@@ -271,13 +271,21 @@ int sound_not_saved(const std::string& reason, int status) {
 int run_program(int argc, const char* const* argv) {
   const CommandLine command_line = parse_command_line(argc, argv);
   if (!command_line.options) return command_line.exit_status;
-  const Options& options = *command_line.options;
+  Options options = *command_line.options;
   KeyScript script;
   try {
     if (!options.keys.empty()) script = load_key_script(options.keys);
   } catch (const ScriptError& e) {
     std::cerr << "gravelbouncer: " << e.what() << '\n';
     return bad_input;
+  }
+  if (options.headless && !options.passes) {
+    if (!script.end) {
+      std::cerr << "gravelbouncer: --passes is required with --headless, unless the key script "
+                   "ends with 'end N'\n";
+      return bad_input;
+    }
+    options.passes = script.end;
   }
   OutputFiles outputs(options);
   if (!outputs.open()) return bad_input;

@@ -16,7 +16,9 @@ constexpr int table_points = 2 * half_width * phases + 1;
 // (the Kaiser window's transition) begins about there.
 constexpr double cutoff = 0.41;  // cycles per sample
 constexpr double kaiser_beta = 8.0;
-constexpr double dc_corner_hz = 20.0;
+// Low enough that even a 37 Hz wave droops little between its edges, which
+// would otherwise overshoot the peak.
+constexpr double dc_corner_hz = 2.0;
 
 double bessel_i0(double x) {
   double sum = 1.0;
@@ -74,9 +76,14 @@ double band_limited_step(const StepTable& table, double x) {
 
 }  // namespace
 
-SpeakerVoice::SpeakerVoice(int sample_rate, float gain, SpeakerModel model)
+double SpeakerVoice::square_level(float volume, SpeakerModel model) {
+  const double peak = model == SpeakerModel::pc ? pc_speaker_peak : band_limited_peak;
+  return std::clamp(static_cast<double>(volume), 0.0, 1.0) / peak;
+}
+
+SpeakerVoice::SpeakerVoice(int sample_rate, float volume, SpeakerModel model)
     : sample_rate_(sample_rate),
-      gain_(model == SpeakerModel::pc ? static_cast<float>(gain * pc_level) : gain),
+      level_(square_level(volume, model)),
       sample_units_(2 * std::int64_t{ports::timer_clock_hz}),
       high_pass_pole_(std::exp(-2.0 * std::numbers::pi * dc_corner_hz / sample_rate)) {
   step_table();  // made now, not on the audio thread
@@ -114,7 +121,7 @@ void SpeakerVoice::render(float* out, int frames) {
     high_pass_out_ = value - high_pass_in_ + high_pass_pole_ * high_pass_out_;
     high_pass_in_ = value;
     const double heard = response_ ? response_->process(high_pass_out_) : high_pass_out_;
-    out[f] = static_cast<float>(gain_ * heard);
+    out[f] = static_cast<float>(level_ * heard);
     ++sample_;
   }
 }

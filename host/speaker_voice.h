@@ -27,11 +27,22 @@ class SpeakerVoice final : public ports::Speaker {
  public:
   static constexpr int step_half_width = 16;  // samples on each side of a transition
 
-  // The pc model's level: its filter lets a low square wave's edges ring
-  // above the wave itself, and this keeps every note's peak within the gain.
-  static constexpr double pc_level = 0.36;
+  // The largest sample of the band-limited wave whose square swings
+  // between -1 and +1, over every tone from 37 Hz to the highest: a note
+  // whose harmonics all lie above the band is its fundamental alone, 4/pi of
+  // the square; the step's ringing and the DC filter's droop on the lowest
+  // tones add to that.  Measured on rendered samples at 44.1 and 48 kHz
+  // (1.338 at most), with a little to spare.
+  static constexpr double band_limited_peak = 1.35;
+  // The same through the pc speaker: its edges ring, and the click of the
+  // gate opening before a low note's first half period rings highest.
+  // Measured the same way (2.624 at most, near 235 Hz).
+  static constexpr double pc_speaker_peak = 2.65;
 
-  SpeakerVoice(int sample_rate, float gain, SpeakerModel model = SpeakerModel::clean);
+  // The level of the square wave that makes `volume` (0..1) the peak level.
+  static double square_level(float volume, SpeakerModel model = SpeakerModel::clean);
+
+  SpeakerVoice(int sample_rate, float volume, SpeakerModel model = SpeakerModel::clean);
 
   // May be called from any thread; takes effect at the next rendered sample.
   void gate(bool on) override;
@@ -58,7 +69,7 @@ class SpeakerVoice final : public ports::Speaker {
   double naive_value() const;
 
   const int sample_rate_;
-  const float gain_;
+  const double level_;  // of the square wave, so that no sample goes beyond the volume
   std::optional<PcSpeakerResponse> response_;
   const std::int64_t sample_units_;  // one sample in time units (1/(2 * rate * 1193180) s)
   const double high_pass_pole_;

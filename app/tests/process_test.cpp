@@ -292,5 +292,26 @@ TEST_F(Program, ARecordingReplaysThePassesItRecorded) {
   EXPECT_EQ(read_file(trace_path()), original);
 }
 
+// A recording says how many passes it played: a replay needs no --passes,
+// and --passes, where given, decides.
+TEST_F(Program, TheEndOfARecordingSetsTheReplaysPasses) {
+  const std::string record = dir_.path("record.txt");
+  ASSERT_EQ(run_headless(90, "2 esc\n10 left\n", {"--record", record}).status, 0);
+  const std::string recorded = read_file(record);
+  EXPECT_TRUE(recorded.ends_with("\n10 raw:0:75\nend 90\n")) << recorded;
+  const std::string original = read_file(trace_path());
+
+  ASSERT_EQ(run_program({"--headless", "--keys", record, "--trace", trace_path()}).status, 0);
+  EXPECT_EQ(read_file(trace_path()), original);
+  ASSERT_EQ(run_program({"--headless", "--passes", "30", "--keys", record, "--trace", trace_path()})
+                .status,
+            0);
+  EXPECT_EQ(trace().passes.size(), 30u);
+
+  const ChildResult bare = run_program({"--headless", "--keys", dir_.write("k.txt", "2 esc\n")});
+  EXPECT_EQ(bare.status, 2);
+  EXPECT_NE(bare.err.find("--passes"), std::string::npos) << bare.err;
+}
+
 }  // namespace
 }  // namespace gb::app

@@ -47,8 +47,7 @@ bool AudioOutput::open_device(const AudioOptions& options) {
   }
   frames_ = got.samples;
   rate_ = got.freq;
-  const float gain = options.mute ? 0.0f : std::clamp(options.volume, 0.0f, 1.0f);
-  voice_.emplace(rate_, gain, options.speaker);
+  voice_.emplace(rate_, options.mute ? 0.0f : options.volume, options.speaker);
   sample_ticks_.emplace(rate_);
   if (options.wav != nullptr) wav_stream_.emplace(*options.wav);
   SDL_PauseAudioDevice(device_, 0);

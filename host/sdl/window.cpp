@@ -498,8 +498,12 @@ void Window::buffer_key(ports::KeyEvent event) {
   ++key_times_count_;
 }
 
-bool Window::take_key(ports::KeyEvent& event) {
+void Window::poll_begins() {
   pump_events();
+  throw_if_quit();
+}
+
+bool Window::take_key(ports::KeyEvent& event) {
   throw_if_quit();
   // Scripted keys and emptied buffers leave no times of their own.
   if (key_times_count_ > keys_.size()) key_times_count_ = 0;

@@ -75,7 +75,9 @@ class Window final : public ports::Display, public ports::KeySource, public port
   void set_graphics_mode(bool graphics) override;
   void show(ports::PagePixels pixels) override;
 
-  // KeySource: the events waiting in the window first, then the buffer.
+  // KeySource: a poll begins with the events waiting in the window, then
+  // takes from the buffer.
+  void poll_begins() override;
   bool take_key(ports::KeyEvent& event) override;
 
   // Terminal.  wait_key returns when the window is closed too.
