@@ -3,6 +3,8 @@
 // clock, so its notes stand where the clock puts them, the same every run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -48,18 +50,28 @@ std::vector<float> samples_of(const std::string& bytes) {
   return s;
 }
 
-// Where the bounce notes must start: the player starts on the first tick
-// after the note is queued, and a tick falls between the samples around it.
-std::vector<std::size_t> bounce_starts(const std::string& trace) {
-  std::vector<std::size_t> starts;
+// The voice shows each edge half the width of its band-limited step late.
+constexpr std::size_t voice_delay = 16;
+
+// Where a bounce note stands: queued at the virtual time of its pass, when
+// the player opens the speaker's gate, held high until the player's first
+// tick loads the note's divisor; a tick falls between the samples around it.
+struct NoteTimes {
+  std::size_t gate_opens;
+  std::size_t divisor_loaded;
+};
+
+std::vector<NoteTimes> bounce_notes(const std::string& trace) {
+  std::vector<NoteTimes> notes;
   std::uint64_t shown = 0;
   for (const std::string& line : lines_of(trace)) {
     if (line.find("\"end\":\"shown\"") != std::string::npos) ++shown;
     if (line != R"({"sound":[1,25,677]})") continue;
     const std::uint64_t tick = shown * 1193180 / (60 * 2048) + 1;
-    starts.push_back(static_cast<std::size_t>((tick * 2048 * rate + 1193180 - 1) / 1193180));
+    notes.push_back({static_cast<std::size_t>(shown * rate / 60),
+                     static_cast<std::size_t>((tick * 2048 * rate + 1193180 - 1) / 1193180)});
   }
-  return starts;
+  return notes;
 }
 
 TEST(Wav, StartUpBounceNotesStandWhereTheVirtualClockPutsThem) {
@@ -76,17 +88,28 @@ TEST(Wav, StartUpBounceNotesStandWhereTheVirtualClockPutsThem) {
   EXPECT_EQ(bytes, read_file(dir.path("b.wav"))) << "the same run gives the same file";
 
   const std::vector<float> s = samples_of(bytes);
-  const std::vector<std::size_t> starts = bounce_starts(read_file(dir.path("trace.jsonl")));
-  ASSERT_EQ(starts.size(), 2u);
-  for (const std::size_t start : starts) {
+  const std::vector<NoteTimes> notes = bounce_notes(read_file(dir.path("trace.jsonl")));
+  ASSERT_EQ(notes.size(), 2u);
+  for (const NoteTimes& note_at : notes) {
+    const std::size_t start = note_at.divisor_loaded + voice_delay;
     ASSERT_LT(start + rate / 10, s.size());
-    // Before the note: silence, but for the band-limited edge's first samples.
-    EXPECT_LT(host::testing::rms(s, start - rate / 100, start - 16), 1e-3) << start;
-    const std::vector<float> note(s.begin() + static_cast<std::ptrdiff_t>(start) - 16,
+    const std::vector<float> note(s.begin() + static_cast<std::ptrdiff_t>(start),
                                   s.begin() + static_cast<std::ptrdiff_t>(start + rate * 45 / 1000));  // the note and its gap
-    const auto at = host::testing::swings(note, 0.5f);
+    float peak = 0.0f;
+    for (const float x : note) peak = std::max(peak, std::fabs(x));
+    ASSERT_GT(peak, 0.5f);
+    // Silence before the gate opens, then the wave's first edge.
+    const std::size_t opens = note_at.gate_opens + voice_delay;
+    if (opens > 2 * voice_delay) {
+      EXPECT_LT(host::testing::rms(s, opens - 2 * voice_delay, opens - 4), 0.01 * peak);
+    }
+    std::size_t onset = opens - std::min(opens, voice_delay);
+    while (std::fabs(s[onset]) < 0.5f * peak) ++onset;
+    EXPECT_NEAR(static_cast<double>(onset), static_cast<double>(opens), 2.0) << "the gate opens";
+    const auto at = host::testing::swings(note, 0.5f * peak);
     ASSERT_GT(at.size(), 100u);
-    EXPECT_NEAR(at.front(), 16u + 2 * 677 * rate / 1193180 / 2, 3u) << "the first half period";
+    EXPECT_NEAR(static_cast<double>(at.front()), 677.0 / 2 * rate / 1193180, 2.0)
+        << "the first half period of the note's divisor";
     const double span = static_cast<double>(at.back() - at.front()) / rate;
     const double hz = static_cast<double>(at.size() - 1) / 2.0 / span;
     EXPECT_NEAR(hz, 1193180.0 / 677, 3.0);
