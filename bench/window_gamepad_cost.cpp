@@ -50,8 +50,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "no virtual pad: %s\n", SDL_GetError());
       return 1;
     }
-    gb::ports::KeyEvent none;
-    window.take_key(none);  // the window opens the pad
+    window.poll_begins();  // the window opens the pad
     SDL_JoystickSetVirtualButton(SDL_JoystickOpen(device), SDL_CONTROLLER_BUTTON_DPAD_LEFT, 1);
   }
   // A ball of 8 by 8 pixels moving over the page, as in play.
@@ -64,6 +63,7 @@ int main(int argc, char** argv) {
     const int at = frame % (gb::ports::page_height - 8);
     for (int y = at; y < at + 8; ++y) std::memset(&page[y * gb::ports::page_width + at], 1, 8);
     gb::ports::KeyEvent event;
+    window.poll_begins();
     while (window.take_key(event)) ++taken;
     window.show(page);
   }

@@ -137,8 +137,7 @@ void check_sharp_scaling() {
   SDL_Window* shown = sdl_window();
   ASSERT_NE(shown, nullptr);
   SDL_SetWindowSize(shown, 1000, 700);
-  ports::KeyEvent none;
-  window.take_key(none);  // the window takes in its new size
+  window.poll_begins();  // the window takes in its new size
   const std::vector<std::uint8_t> page = striped_page();
   window.show(ports::PagePixels(page.data(), ports::page_pixels));
 
@@ -215,14 +214,19 @@ TEST_F(DummyWindow, APartRedrawnShowsWhatTheWholeDrawnShows) {
     ports::KeyBuffer keys;
     Window window(options, keys);
     SDL_SetWindowSize(sdl_window(), 1000, 700);
-    ports::KeyEvent none;
-    window.take_key(none);
+    window.poll_begins();
     for (const auto* page : pages) window.show(ports::PagePixels(page->data(), ports::page_pixels));
     const SDL_Surface* surface = SDL_GetWindowSurface(sdl_window());
     const auto* pixels = static_cast<const std::uint8_t*>(surface->pixels);
     return std::vector<std::uint8_t>(pixels, pixels + surface->h * surface->pitch);
   };
   EXPECT_TRUE(shown_after({&before, &after}) == shown_after({&after}));
+}
+
+// One poll of the window's keys: what came in before it, the oldest first.
+bool poll(Window& window, ports::KeyEvent& event) {
+  window.poll_begins();
+  return window.take_key(event);
 }
 
 class Recorded final : public ports::KeyListener {
@@ -244,31 +248,32 @@ TEST_F(DummyWindow, AGamepadTypesIntoTheKeyboardBuffer) {
   ASSERT_GE(device, 0) << SDL_GetError();
   SDL_Joystick* pad = SDL_JoystickOpen(device);
   ports::KeyEvent event;
-  EXPECT_FALSE(window.take_key(event));  // the pad is plugged in
+  EXPECT_FALSE(poll(window, event));  // the pad is plugged in
 
   SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
-  ASSERT_TRUE(window.take_key(event));
+  ASSERT_TRUE(poll(window, event));
   EXPECT_EQ(event, (ports::KeyEvent{0x0D, 0x1C}));
   SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 0);
 
   SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 1);
-  EXPECT_TRUE(window.take_key(event));
+  EXPECT_TRUE(poll(window, event));
   const auto pressed = std::chrono::steady_clock::now();
   std::this_thread::sleep_until(pressed + std::chrono::milliseconds(720));
   int repeats = 0;
+  window.poll_begins();
   while (window.take_key(event)) ++repeats;
   SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0);
-  EXPECT_FALSE(window.take_key(event));
+  EXPECT_FALSE(poll(window, event));
   EXPECT_EQ(repeats, 3);  // at 500, 592 and 683 ms
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_FALSE(window.take_key(event)) << "the repeat went on after the release";
+  EXPECT_FALSE(poll(window, event)) << "the repeat went on after the release";
   const ports::KeyEvent left{0xE0, 0x4B};
   EXPECT_EQ(recorded.events, (std::vector<ports::KeyEvent>{{0x0D, 0x1C}, left, left, left, left}));
 
   // While a key script plays, the pad types nothing.
   window.set_live_keys(false);
   SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_B, 1);
-  EXPECT_FALSE(window.take_key(event));
+  EXPECT_FALSE(poll(window, event));
   SDL_JoystickClose(pad);
   SDL_JoystickDetachVirtual(device);
 }
