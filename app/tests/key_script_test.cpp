@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <sstream>
 
 namespace gb::app {
@@ -87,6 +89,64 @@ TEST(KeyScript, ErrorsNameTheFileAndLine) {
       EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
     }
   }
+}
+
+// A stream of `size` zero bytes without a line end, made as it is read.
+class Zeros : public std::streambuf {
+ public:
+  explicit Zeros(std::size_t size) : left_(size) {}
+  std::size_t taken = 0;
+
+ protected:
+  int_type underflow() override {
+    if (left_ == 0) return traits_type::eof();
+    const std::size_t n = std::min(left_, chunk_.size());
+    setg(chunk_.data(), chunk_.data(), chunk_.data() + n);
+    left_ -= n;
+    taken += n;
+    return 0;
+  }
+
+ private:
+  std::array<char, 512> chunk_{};
+  std::size_t left_;
+};
+
+TEST(KeyScript, HostileTextIsQuotedSafelyAndLinesAreBounded) {
+  const struct {
+    std::string text;
+    std::string message;  // the whole error
+  } cases[] = {
+      {"0 left\n1 \x1b[2J\x1b]0;owned\x07\n",
+       "keys.txt:2: unknown key '\\x1b[2J\\x1b]0;owned\\x07'"},
+      {std::string("0 a\0b\n", 6), "keys.txt:1: unknown key 'a\\x00b'"},
+      {std::string("\0 up\n", 5), "keys.txt:1: expected a pass number or 'seed', got '\\x00'"},
+      {"0 char:\xff\xfe\n", "keys.txt:1: character code '\\xff\\xfe' is not a number"},
+      {"seed 'quoted\\'\n", "keys.txt:1: seed '\\'quoted\\\\\\'' is not a decimal number"},
+      {"0 " + std::string(1000, 'x') + "\n", "keys.txt:1: unknown key '" + std::string(40, 'x') + "'..."},
+      {"0 up\n1 " + std::string(10'000'000, 'x') + "\n", "keys.txt:2: line is longer than 4096 bytes"},
+      {std::string(4096, ' ') + "\n0 bad\n", "keys.txt:2: unknown key 'bad'"},  // 4096 bytes are allowed
+  };
+  for (const auto& c : cases) {
+    try {
+      parse(c.text);
+      ADD_FAILURE() << "accepted: " << c.message;
+    } catch (const ScriptError& e) {
+      EXPECT_EQ(e.what(), c.message);
+    }
+  }
+}
+
+TEST(KeyScript, ALineThatNeverEndsIsCutAtTheLimit) {
+  Zeros zeros(std::size_t{1} << 30);
+  std::istream in(&zeros);
+  try {
+    parse_key_script(in, "/dev/zero");
+    ADD_FAILURE() << "accepted";
+  } catch (const ScriptError& e) {
+    EXPECT_STREQ(e.what(), "/dev/zero:1: line is longer than 4096 bytes");
+  }
+  EXPECT_LE(zeros.taken, 8192u);  // read no further than the limit and one buffer
 }
 
 TEST(KeyScript, MissingFileIsNamed) {
