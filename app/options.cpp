@@ -78,7 +78,8 @@ void add_run_options(CLI::App& app, Options& options) {
   app.add_option("--trace", options.trace, "Write the trace as JSON Lines ('-' is standard output)")
       ->type_name("FILE");
   app.add_option("--frames", options.frames,
-                 "Write the visible page after every shown pass as DIR/NNNNNN.png")
+                 "Write the visible page after every shown pass as DIR/NNNNNN.png; a DIR that "
+                 "already holds such frame files is refused, never emptied")
       ->type_name("DIR");
   app.add_option("--screenshot", options.screenshot, "Write the visible page as a PNG at the end")
       ->type_name("FILE");
@@ -120,10 +121,16 @@ void check_mode(const Options& options, const std::vector<CLI::Option*>& window_
 constexpr const char* footer = R"(
 Key scripts: one 'PASS KEY [KEY ...]' or 'seed VALUE' per line; blank lines and
 lines starting with '#' are ignored.  KEY is left, right, up, down, esc, enter,
-char:N, scan:N or raw:C:S (decimal or 0x hexadecimal).
+char:N, scan:N or raw:C:S (decimal or 0x hexadecimal).  A line holds at most
+4096 bytes.  Number options take decimal digits only.
 
-Exit status: 0 after QUIT or the last of --passes, 1 after a run-time error,
-2 after a bad command line or key script.)";
+Every output is checked before the first pass: one file given for two of
+--keys, --trace, --record and --screenshot is refused.  A write that fails
+(a full disk) ends the run at once with status 1; the trace and the
+recording keep whole lines, and a PNG is written whole or not at all.
+
+Exit status: 0 after QUIT or the last of --passes, 1 after a run-time error
+or a failed write, 2 after a bad command line, key script or output.)";
 
 }  // namespace
 

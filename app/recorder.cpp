@@ -38,7 +38,7 @@ bool Recorder::take_key(host::KeyEvent& event) {
 
 void Recorder::end_line() {
   line_.append('\n');
-  line_.write_to(file_);  // a failed write stays in the file's error state
+  line_.write_to(output_);
 }
 
 }  // namespace gb::app

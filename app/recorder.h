@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "app/line_buffer.h"
 #include "console/numbers.h"
@@ -17,12 +18,15 @@ namespace gb::app {
 // whether the current pass has polled yet.
 class Recorder final : public host::KeyListener, public host::KeySource {
  public:
-  Recorder(std::FILE* file, host::KeySource& keys) : file_(file), keys_(keys) {}
+  // `name` names the file when a write fails.
+  Recorder(std::FILE* file, std::string name, host::KeySource& keys)
+      : output_(file, std::move(name)), keys_(keys) {}
 
   void pass_begins(std::int64_t index);
   void seed_read(console::Single value);
   // Nothing after this belongs to the game played (the exit prompt's key).
   void end_recording() { recording_ = false; }
+  const LineOutput& output() const { return output_; }
 
   void key_buffered(host::KeyEvent event) override;
   bool take_key(host::KeyEvent& event) override;
@@ -30,7 +34,7 @@ class Recorder final : public host::KeyListener, public host::KeySource {
  private:
   void end_line();
 
-  std::FILE* file_;
+  LineOutput output_;
   host::KeySource& keys_;
   LineBuffer line_;
   std::int64_t pass_ = 0;

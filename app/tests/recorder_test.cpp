@@ -33,7 +33,7 @@ TEST(Recorder, EachKeyGoesToThePassWhosePollSeesItFirst) {
   std::FILE* file = open_memstream(&data, &size);
   host::KeyBuffer buffer;
   PumpingKeys window(buffer);
-  Recorder recorder(file, window);
+  Recorder recorder(file, "record.txt", window);
   buffer.set_listener(&recorder);
   KeyEvent taken;
 

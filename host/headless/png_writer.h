@@ -4,13 +4,23 @@
 // pixel's value is its ColourIndex.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "host/api/display.h"
 
 namespace gb::host {
 
-// Throws std::runtime_error("<path>: <reason>") when the file cannot be written.
+// Throws std::runtime_error("<path>: <reason>") when the file cannot be
+// written.  A file is written under the partial name beside it and renamed
+// when whole, so that a failed write (a full disk) leaves the old file or
+// none, never a cut one.  A path that names something other than a regular
+// file (a device, a pipe) is written in place.
 void write_page_png(const std::string& path, PagePixels pixels);
+
+// The name under which write_page_png writes the file for `path` until it is
+// whole: hidden, in the same folder, unique to this process.  False when it
+// does not fit in `size` bytes.
+bool partial_png_name(const char* path, char* name, std::size_t size);
 
 }  // namespace gb::host
