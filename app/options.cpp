@@ -134,9 +134,9 @@ or a failed write, 2 after a bad command line, key script or output.)";
 
 }  // namespace
 
-std::optional<host::TimeOfDay> parse_time_of_day(const std::string& text) {
+std::optional<ports::TimeOfDay> parse_time_of_day(const std::string& text) {
   if (text.size() != 11 || text[2] != ':' || text[5] != ':' || text[8] != '.') return std::nullopt;
-  host::TimeOfDay t;
+  ports::TimeOfDay t;
   if (!two_digits(text, 0, 23, t.hours) || !two_digits(text, 3, 59, t.minutes) ||
       !two_digits(text, 6, 59, t.seconds) || !two_digits(text, 9, 99, t.hundredths))
     return std::nullopt;

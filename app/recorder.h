@@ -10,16 +10,16 @@
 
 #include "app/line_buffer.h"
 #include "console/numbers.h"
-#include "host/api/keys.h"
+#include "console/ports/keys.h"
 
 namespace gb::app {
 
 // Sits between the keyboard service and the key source, so that it knows
 // whether the current pass has polled yet.
-class Recorder final : public host::KeyListener, public host::KeySource {
+class Recorder final : public ports::KeyListener, public ports::KeySource {
  public:
   // `name` names the file when a write fails.
-  Recorder(std::FILE* file, std::string name, host::KeySource& keys)
+  Recorder(std::FILE* file, std::string name, ports::KeySource& keys)
       : output_(file, std::move(name)), keys_(keys) {}
 
   void pass_begins(std::int64_t index);
@@ -28,14 +28,14 @@ class Recorder final : public host::KeyListener, public host::KeySource {
   void end_recording() { recording_ = false; }
   const LineOutput& output() const { return output_; }
 
-  void key_buffered(host::KeyEvent event) override;
-  bool take_key(host::KeyEvent& event) override;
+  void key_buffered(ports::KeyEvent event) override;
+  bool take_key(ports::KeyEvent& event) override;
 
  private:
   void end_line();
 
   LineOutput output_;
-  host::KeySource& keys_;
+  ports::KeySource& keys_;
   LineBuffer line_;
   std::int64_t pass_ = 0;
   bool polled_ = false;   // the current pass has taken its key

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-#include "host/api/display.h"
+#include "console/ports/display.h"
 
 namespace gb::host {
 
@@ -16,7 +16,7 @@ namespace gb::host {
 // when whole, so that a failed write (a full disk) leaves the old file or
 // none, never a cut one.  A path that names something other than a regular
 // file (a device, a pipe) is written in place.
-void write_page_png(const std::string& path, PagePixels pixels);
+void write_page_png(const std::string& path, ports::PagePixels pixels);
 
 // The name under which write_page_png writes the file for `path` until it is
 // whole: hidden, in the same folder, unique to this process.  False when it
