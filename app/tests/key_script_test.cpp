@@ -170,9 +170,9 @@ TEST(KeyFeeder, KeysEnterBeforeTheirPassAndAFullBufferLosesThem) {
   feeder.feed(1);
   EXPECT_EQ(buffer.size(), 0);
   feeder.feed(2);
-  EXPECT_EQ(buffer.size(), ports::KeyBuffer::capacity);
+  EXPECT_EQ(buffer.size(), 15);  // the PC keyboard buffer holds 15 key events
   KeyEvent event;
-  for (int i = 0; i < ports::KeyBuffer::capacity; ++i) {
+  for (int i = 0; i < 15; ++i) {
     ASSERT_TRUE(buffer.take_key(event));
     EXPECT_EQ(event.character, i + 1);  // 16 and 17 were lost
   }
