@@ -41,10 +41,10 @@ WholeNumber parse_whole_number(std::string_view text, std::int64_t low, std::int
 
 std::string quote_safely(std::string_view text, std::size_t limit) {
   static constexpr char hex[] = "0123456789abcdef";
-  const bool cut = text.size() > limit;
-  if (cut) text = text.substr(0, limit);
   std::string out = "'";
-  for (const char ch : text) {
+  std::size_t used = 0;
+  for (; used < text.size() && out.size() - 1 < limit; ++used) {
+    const char ch = text[used];
     const auto byte = static_cast<unsigned char>(ch);
     if (ch == '\\' || ch == '\'') {
       out += '\\';
@@ -57,7 +57,7 @@ std::string quote_safely(std::string_view text, std::size_t limit) {
       out += hex[byte & 0xF];
     }
   }
-  out += cut ? "'..." : "'";
+  out += used < text.size() ? "'..." : "'";
   return out;
 }
 

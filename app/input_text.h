@@ -26,7 +26,8 @@ WholeNumber parse_whole_number(std::string_view text, std::int64_t low, std::int
 
 // The text in single quotes, safe to print on a terminal: bytes outside
 // printable ASCII (NUL, ESC, ...) and the backslash and quote are written as
-// \xHH, \\ and \', and text beyond `limit` bytes is cut and marked with "...".
+// \xHH, \\ and \', and the quoted text is cut after about `limit` characters
+// and marked with "...".
 std::string quote_safely(std::string_view text, std::size_t limit = 40);
 
 }  // namespace gb::app

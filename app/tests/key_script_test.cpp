@@ -124,6 +124,11 @@ TEST(KeyScript, HostileTextIsQuotedSafelyAndLinesAreBounded) {
       {"0 char:\xff\xfe\n", "keys.txt:1: character code '\\xff\\xfe' is not a number"},
       {"seed 'quoted\\'\n", "keys.txt:1: seed '\\'quoted\\\\\\'' is not a decimal number"},
       {"0 " + std::string(1000, 'x') + "\n", "keys.txt:1: unknown key '" + std::string(40, 'x') + "'..."},
+      {"0 " + std::string(100, '\0') + "\n", "keys.txt:1: unknown key '" + [] {
+         std::string escaped;
+         for (int i = 0; i < 10; ++i) escaped += "\\x00";
+         return escaped;
+       }() + "'..."},  // cut by what is shown, not by the bytes
       {"0 up\n1 " + std::string(10'000'000, 'x') + "\n", "keys.txt:2: line is longer than 4096 bytes"},
       {std::string(4096, ' ') + "\n0 bad\n", "keys.txt:2: unknown key 'bad'"},  // 4096 bytes are allowed
   };
