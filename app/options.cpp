@@ -67,7 +67,8 @@ std::string check_time_of_day(const std::string& text) {
 void add_run_options(CLI::App& app, Options& options) {
   app.add_flag("--headless", options.headless, "No window, no audio device, virtual time");
   app.add_option("--passes", options.passes,
-                 "Stop after N passes of the frame loop (required with --headless)")
+                 "Stop after N passes of the frame loop (with --headless: required unless the "
+                 "key script ends with 'end N'; given, it decides)")
       ->type_name("N")
       ->transform(whole_number(1, std::numeric_limits<std::int64_t>::max()));
   app.add_option("--keys", options.keys, "Key script to play ('-' reads standard input)")
@@ -109,7 +110,6 @@ std::vector<CLI::Option*> add_window_options(CLI::App& app, Options& options) {
 void check_mode(const Options& options, const std::vector<CLI::Option*>& window_only,
                 const CLI::Option* clock) {
   if (options.headless) {
-    if (!options.passes) throw CLI::RequiredError("--passes (with --headless)");
     for (const CLI::Option* option : window_only)
       if (option->count() > 0)
         throw CLI::ValidationError(option->get_name(), "is a window option, not one of --headless");
@@ -119,7 +119,8 @@ void check_mode(const Options& options, const std::vector<CLI::Option*>& window_
 }
 
 constexpr const char* footer = R"(
-Key scripts: one 'PASS KEY [KEY ...]' or 'seed VALUE' per line; blank lines and
+Key scripts: one 'PASS KEY [KEY ...]' or 'seed VALUE' per line, and at most one
+'end N' after every PASS line (the passes a recording played); blank lines and
 lines starting with '#' are ignored.  KEY is left, right, up, down, esc, enter,
 char:N, scan:N or raw:C:S (decimal or 0x hexadecimal).  A line holds at most
 4096 bytes.  Number options take decimal digits only.

@@ -9,6 +9,7 @@
 #include "host/headless/png_writer.h"
 #include "host/headless/stdio_terminal.h"
 #include "host/headless/virtual_clock.h"
+#include "host/stop_signals.h"
 
 namespace gb::app {
 
@@ -155,7 +156,7 @@ int play_game(console::Runtime& runtime, Hosts hosts, const Options& options,
 }
 
 RunResult run_headless(const Options& options, const KeyScript& script, const RunFiles& files) {
-  const StopSignals stop_signals;
+  const host::StopSignals stop_signals;
   host::StdioTerminal terminal;
   console::Runtime runtime(terminal, false);
   host::VirtualClock clock(options.clock, options.fps);
@@ -171,13 +172,21 @@ RunResult run_headless(const Options& options, const KeyScript& script, const Ru
 int run_program(int argc, const char* const* argv) {
   const CommandLine command_line = parse_command_line(argc, argv);
   if (!command_line.options) return command_line.exit_status;
-  const Options& options = *command_line.options;
+  Options options = *command_line.options;
   KeyScript script;
   try {
     if (!options.keys.empty()) script = load_key_script(options.keys);
   } catch (const ScriptError& e) {
     std::cerr << "gravelbouncer: " << e.what() << '\n';
     return bad_input;
+  }
+  if (options.headless && !options.passes) {
+    if (!script.end) {
+      std::cerr << "gravelbouncer: --passes is required with --headless, unless the key script "
+                   "ends with 'end N'\n";
+      return bad_input;
+    }
+    options.passes = script.end;
   }
   OutputFiles outputs(options);
   if (!outputs.open()) return bad_input;

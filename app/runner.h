@@ -88,5 +88,7 @@ RunResult run_window(const Options& options, const KeyScript& script, const RunF
 // The whole program: the command line, the key script, the output files and
 // the run; returns the exit status.
 int run_program(int argc, const char* const* argv);
+// Ends the process with the status of run_program.
+[[noreturn]] void exit_program(int status);
 
 }  // namespace gb::app

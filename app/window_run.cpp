@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The run in a window: SDL video and keyboard, the audio device's ticks and
 // the local time of day.
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 
@@ -65,6 +67,7 @@ RunResult run_window(const Options& options, const KeyScript& script, const RunF
   }
   if (!options.keys.empty()) window->set_live_keys(false);
   host::AudioOutput audio(audio_options(options));
+  audio.set_wait_check(*window);
   host::LocalClock local_clock;
   SeededTime time(script.seeds, local_clock);
   console::Runtime runtime(*window, true);
@@ -72,6 +75,16 @@ RunResult run_window(const Options& options, const KeyScript& script, const RunF
                                options, script, files);
   if (options.stats) window->print_stats();
   return {status, true};
+}
+
+void exit_program(int status) {
+  if (host::AudioOutput::left_a_device()) {
+    // The run's own files are closed; only the standard streams are left.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
+  }
+  std::exit(status);
 }
 
 }  // namespace gb::app

@@ -23,9 +23,9 @@ using gb::fuzz::broken;
 using gb::ports::KeyEvent;
 
 // A window as the game sees it: key events arrive at any time and enter the
-// buffer only when the window takes in its events, which it does whenever the
-// keyboard service takes a key and while a page is shown.  Arrivals are
-// grouped by the take of the poll that they come before.
+// buffer only when the window takes in its events, which it does as a poll
+// begins and while a page is shown.  Arrivals are grouped by the take of the
+// poll that they come before, so that some arrive while the poll takes keys.
 class Window final : public gb::ports::KeySource {
  public:
   explicit Window(gb::ports::KeyBuffer& buffer) : buffer_(buffer) {}
@@ -35,9 +35,12 @@ class Window final : public gb::ports::KeySource {
   void next_group() {
     if (group_ + 1 < groups_.size()) ++group_;
   }
-  bool take_key(KeyEvent& event) override {
+  void poll_begins() override {
     release(take_++);
     pump();
+  }
+  bool take_key(KeyEvent& event) override {
+    release(take_++);  // arrives now, enters at the next pump
     return buffer_.take_key(event);
   }
   void page_shown() {

@@ -142,6 +142,36 @@ TEST(KeyScript, HostileTextIsQuotedSafelyAndLinesAreBounded) {
   }
 }
 
+TEST(KeyScript, AnEndLineCountsThePassesAfterEveryPassLine) {
+  EXPECT_EQ(parse("0 up\n4 down\nend 5\n").end, 5);
+  EXPECT_EQ(parse("seed 1\nend 1\nseed 2\n# played\n\n").end, 1);
+  EXPECT_EQ(parse("end 0009\n").end, 9);
+  EXPECT_FALSE(parse("0 up\n").end);
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"end 0\n", "keys.txt:1: end 0"},
+      {"end\n", "keys.txt:1: expected 'end N'"},
+      {"end 5 6\n", "keys.txt:1: expected 'end N'"},
+      {"end x\n", "keys.txt:1: end 'x'"},
+      {"end -1\n", "keys.txt:1: end '-1'"},
+      {"end 0x10\n", "keys.txt:1: end '0x10'"},
+      {"end 99999999999999999999\n", "keys.txt:1: end '99999999999999999999'"},
+      {"end 5\nend 6\n", "keys.txt:2: a second 'end'"},
+      {"end 5\n2 up\n", "keys.txt:2: pass 2 comes after 'end'"},
+      {"0 up\n3 up\nend 3\n", "keys.txt:3: end 3 is not after pass 3"},
+  };
+  for (const auto& c : cases) {
+    try {
+      parse(c.text);
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const ScriptError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+    }
+  }
+}
+
 TEST(KeyScript, ALineThatNeverEndsIsCutAtTheLimit) {
   Zeros zeros(std::size_t{1} << 30);
   std::istream in(&zeros);

@@ -52,7 +52,6 @@ TEST(CommandLine, DefaultsAreTheWindowsAndNoon) {
 
 TEST(CommandLine, BadCommandLinesEndWithStatus2) {
   const std::vector<std::vector<const char*>> bad = {
-      {"--headless"},  // --passes missing
       {"--headless", "--passes", "0"},
       {"--headless", "--passes", "-3"},
       {"--headless", "--passes", "ten"},

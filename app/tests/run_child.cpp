@@ -2,10 +2,14 @@
 #include "app/tests/run_child.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -47,8 +51,9 @@ std::string read_fd(int fd) {
   return text;
 }
 
+// on_output has the child's process id, to signal it.
 ChildResult run(const std::string& program, const std::vector<std::string>& args, const std::string& input,
-                const std::function<void(std::string_view)>& on_output) {
+                const std::function<void(std::string_view, pid_t)>& on_output) {
   const int in_fd = temp_fd(input);
   const int err_fd = temp_fd("");
   int out_pipe[2];
@@ -61,7 +66,7 @@ ChildResult run(const std::string& program, const std::vector<std::string>& args
   ::close(out_pipe[1]);
   static char chunk[1 << 16];
   for (ssize_t n; (n = ::read(out_pipe[0], chunk, sizeof chunk)) != 0;) {
-    if (n > 0) on_output(std::string_view(chunk, static_cast<std::size_t>(n)));
+    if (n > 0) on_output(std::string_view(chunk, static_cast<std::size_t>(n)), pid);
     else if (errno != EINTR) break;
   }
   ::close(out_pipe[0]);
@@ -78,7 +83,8 @@ ChildResult run(const std::string& program, const std::vector<std::string>& args
 ChildResult run_collecting(const std::string& program, const std::vector<std::string>& args,
                            const std::string& input) {
   std::string out;
-  ChildResult result = run(program, args, input, [&out](std::string_view chunk) { out += chunk; });
+  ChildResult result =
+      run(program, args, input, [&out](std::string_view chunk, pid_t) { out += chunk; });
   result.out = std::move(out);
   return result;
 }
@@ -93,9 +99,66 @@ ChildResult run_command(const std::string& program, const std::vector<std::strin
   return run_collecting(program, args, "");
 }
 
+SignalledResult run_program_signalled(const std::vector<std::string>& args,
+                                      const std::function<bool(const std::string&)>& ready,
+                                      int signal, const std::vector<std::string>& environment,
+                                      double give_up) {
+  using clock = std::chrono::steady_clock;
+  const int in_fd = temp_fd("");
+  const int err_fd = temp_fd("");
+  int out_pipe[2];
+  if (::pipe(out_pipe) != 0) throw std::runtime_error("pipe failed");
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(out_pipe[0]);
+    for (const std::string& variable : environment) ::putenv(const_cast<char*>(variable.c_str()));
+    exec_child(GB_PROGRAM, args, in_fd, out_pipe[1], err_fd);
+  }
+  ::close(out_pipe[1]);
+  SignalledResult result;
+  const auto started = clock::now();
+  auto signalled = started;
+  const auto seconds_since = [](clock::time_point t) {
+    return std::chrono::duration<double>(clock::now() - t).count();
+  };
+  bool killed = false;
+  for (;;) {
+    pollfd out{out_pipe[0], POLLIN, 0};
+    if (::poll(&out, 1, 100) > 0) {
+      char chunk[4096];
+      const ssize_t n = ::read(out_pipe[0], chunk, sizeof chunk);
+      if (n == 0 || (n < 0 && errno != EINTR)) break;
+      if (n > 0) result.child.out.append(chunk, static_cast<std::size_t>(n));
+    }
+    if (!result.ready && ready(result.child.out)) {
+      result.ready = true;
+      signalled = clock::now();
+      ::kill(pid, signal);
+    }
+    const double waited = seconds_since(result.ready ? signalled : started);
+    if (!killed && waited > give_up) {
+      ::kill(pid, SIGKILL);
+      killed = true;
+    }
+  }
+  result.seconds_to_end = result.ready ? seconds_since(signalled) : 0;
+  ::close(out_pipe[0]);
+  int wait_status = 0;
+  ::waitpid(pid, &wait_status, 0);
+  result.child.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  result.child.err = read_fd(err_fd);
+  ::close(in_fd);
+  ::close(err_fd);
+  return result;
+}
+
+bool has_lines(const std::string& text, std::size_t n) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) >= n;
+}
+
 ChildResult run_program_streaming(const std::vector<std::string>& args,
                                   const std::function<void(std::string_view)>& on_output) {
-  return run(GB_PROGRAM, args, "", on_output);
+  return run(GB_PROGRAM, args, "", [&](std::string_view chunk, pid_t) { on_output(chunk); });
 }
 
 TempDir::TempDir() {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <future>
+#include <thread>
 
 namespace gb::host {
 
@@ -45,18 +47,41 @@ bool AudioOutput::open_device(const AudioOptions& options) {
   }
   frames_ = got.samples;
   rate_ = got.freq;
-  const float gain = options.mute ? 0.0f : std::clamp(options.volume, 0.0f, 1.0f);
-  voice_.emplace(rate_, gain);
-  sample_ticks_.emplace(rate_);
+  voice_.emplace(rate_, options.mute ? 0.0f : options.volume);
+  // A device that calls back in large blocks is given a few of them.
+  const auto block = std::chrono::nanoseconds(std::int64_t{frames_} * 1'000'000'000 / rate_);
+  sample_ticks_.emplace(rate_, std::max<std::chrono::nanoseconds>(stall_limit, 4 * block));
   SDL_PauseAudioDevice(device_, 0);
   return true;
 }
 
+// Closing a device joins SDL's audio thread, which a stalled device holds in
+// its write for good.  Paused first, the device never calls back again (SDL
+// promises it, and the pause waits only for a callback that runs, never for
+// the write); then it is closed within the close limit, or left to the end
+// of the process, which is near.
 AudioOutput::~AudioOutput() {
   if (device_ == 0) return;
-  SDL_CloseAudioDevice(device_);  // returns when the callback has finished
+  SDL_PauseAudioDevice(device_, 1);
   sample_ticks_->close();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  std::packaged_task<void()> close([device = device_] {
+    SDL_CloseAudioDevice(device);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  });
+  std::future<void> closed = close.get_future();
+  std::thread closer(std::move(close));
+  if (closed.wait_for(close_limit) == std::future_status::ready) {
+    closer.join();
+  } else {
+    std::fprintf(stderr, "gravelbouncer: the audio device does not close; leaving it\n");
+    closer.detach();
+    device_left_ = true;
+  }
+}
+
+void AudioOutput::set_wait_check(WaitCheck& check) {
+  if (sample_ticks_) sample_ticks_->set_wait_check(&check);
+  if (realtime_ticks_) realtime_ticks_->set_wait_check(&check);
 }
 
 ports::TickSource& AudioOutput::ticks() {

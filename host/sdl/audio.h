@@ -3,6 +3,8 @@
 // the sound player.  Without a device the player runs on a timer thread.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -23,6 +25,12 @@ class AudioOutput {
  public:
   static constexpr int requested_rate = 48000;
   static constexpr int requested_frames = 512;  // about 10 ms
+  // Samples this late while the player runs: the device is stalled, and
+  // real time keeps the player's time.
+  static constexpr std::chrono::milliseconds stall_limit{100};
+  // How long shutdown waits for a stalled device to close before leaving it
+  // to the end of the process.
+  static constexpr std::chrono::milliseconds close_limit{250};
 
   explicit AudioOutput(const AudioOptions& options);
   ~AudioOutput();
@@ -31,14 +39,22 @@ class AudioOutput {
 
   ports::TickSource& ticks();
   ports::Speaker& speaker() { return *voice_; }
+  // What the game thread does now and then while it waits for ticks.
+  void set_wait_check(WaitCheck& check);
   // What the device gave; 0 when there is no device.
   int device_buffer_frames() const { return frames_; }
   int sample_rate() const { return rate_; }
   bool has_device() const { return device_ != 0; }
+  // A stalled device was left open at shutdown.  Its stream's buffer waits on
+  // the stuck write, so the process must end without the C library flushing
+  // every open stream.
+  static bool left_a_device() { return device_left_; }
 
  private:
   static void callback(void* self, std::uint8_t* stream, int bytes);
   bool open_device(const AudioOptions& options);
+
+  static inline std::atomic<bool> device_left_{false};
 
   std::uint32_t device_ = 0;
   int frames_ = 0;
