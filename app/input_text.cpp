@@ -61,4 +61,9 @@ std::string quote_safely(std::string_view text, std::size_t limit) {
   return out;
 }
 
+std::string shorten_number(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) return std::string(text);
+  return std::string(text.substr(0, limit)) + "...";
+}
+
 }  // namespace gb::app

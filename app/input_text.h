@@ -29,5 +29,8 @@ WholeNumber parse_whole_number(std::string_view text, std::int64_t low, std::int
 // \xHH, \\ and \', and the quoted text is cut after about `limit` characters
 // and marked with "...".
 std::string quote_safely(std::string_view text, std::size_t limit = 40);
+// A number's text, already known to hold digits and letters only, shown
+// unquoted but cut after `limit` characters like a quoted one.
+std::string shorten_number(std::string_view text, std::size_t limit = 40);
 
 }  // namespace gb::app

@@ -131,6 +131,10 @@ TEST(KeyScript, HostileTextIsQuotedSafelyAndLinesAreBounded) {
        }() + "'..."},  // cut by what is shown, not by the bytes
       {"0 up\n1 " + std::string(10'000'000, 'x') + "\n", "keys.txt:2: line is longer than 4096 bytes"},
       {std::string(4096, ' ') + "\n0 bad\n", "keys.txt:2: unknown key 'bad'"},  // 4096 bytes are allowed
+      {"seed 4" + std::string(100, '3') + "e39\n",
+       "keys.txt:1: seed 4" + std::string(39, '3') + "... is too large for a Single"},
+      {"0 char:0x" + std::string(100, '0') + "100\n",
+       "keys.txt:1: character code 0x" + std::string(38, '0') + "... is out of range 1..255"},
   };
   for (const auto& c : cases) {
     try {
