@@ -93,19 +93,20 @@ void one_call(gb::console::Screen& screen, gb::fuzz::FuzzInput& in) {
       screen.copy_page(source, static_cast<std::int16_t>(in.int16() % 4));
       break;
     }
-    case 10: {
-      // The game's own start: the graphics mode, page 1 drawn, page 0 shown.
-      screen.set_screen_mode(7, 1, 0);
+    case 10:
+      screen.set_screen_mode(0, 0, 0);  // back to the text mode
       break;
-    }
   }
 }
 
-void check_screen(const gb::console::Screen& screen) {
-  const gb::console::ScreenState& state = screen.state();
-  for (const auto& page : state.pages)
+void check_pixels(const gb::console::Screen& screen) {
+  for (const auto& page : screen.state().pages)
     for (const std::uint8_t pixel : page.pixels)
       if (pixel > 15) broken("a pixel outside the 16 colours");
+}
+
+void check_state(const gb::console::Screen& screen) {
+  const gb::console::ScreenState& state = screen.state();
   if (state.cursor.row < 1 || state.cursor.row > 25 || state.cursor.column < 1 ||
       state.cursor.column > 41)
     broken("the text cursor left the grid");
@@ -119,13 +120,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The pages are too large for a fuzzer's stack; one screen, started anew.
   static auto* screen = new gb::console::Screen(display);
   screen->state() = gb::console::ScreenState{};
+  // As the game starts: the graphics mode, page 1 drawn, page 0 shown.
+  screen->set_screen_mode(7, 1, 0);
   gb::fuzz::FuzzInput in(data, size);
   for (int call = 0; call < 32 && !in.empty(); ++call) {
     try {
       one_call(*screen, in);
     } catch (const gb::console::RunTimeError&) {
     }
-    check_screen(*screen);
+    check_state(*screen);
   }
+  check_pixels(*screen);
   return 0;
 }
