@@ -17,6 +17,16 @@ KeyScript parse(const std::string& text) {
   return parse_key_script(in, "keys.txt");
 }
 
+// The error a script gives, or "accepted".
+std::string error_of(const std::string& text) {
+  try {
+    parse(text);
+  } catch (const ScriptError& e) {
+    return e.what();
+  }
+  return "accepted";
+}
+
 TEST(KeyScript, EveryKeyKindInDecimalAndHex) {
   const KeyScript script = parse(
       "0 left right up down\n"
@@ -81,14 +91,7 @@ TEST(KeyScript, ErrorsNameTheFileAndLine) {
       {"seed 1e39\n", "keys.txt:1: seed 1e39 is too large"},
       {"0 LEFT\n", "keys.txt:1: unknown key 'LEFT'"},
   };
-  for (const auto& c : cases) {
-    try {
-      parse(c.text);
-      ADD_FAILURE() << "accepted: " << c.text;
-    } catch (const ScriptError& e) {
-      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
-    }
-  }
+  for (const auto& c : cases) EXPECT_EQ(error_of(c.text).rfind(c.message, 0), 0u) << error_of(c.text);
 }
 
 // A stream of `size` zero bytes without a line end, made as it is read.
@@ -136,14 +139,7 @@ TEST(KeyScript, HostileTextIsQuotedSafelyAndLinesAreBounded) {
       {"0 char:0x" + std::string(100, '0') + "100\n",
        "keys.txt:1: character code 0x" + std::string(38, '0') + "... is out of range 1..255"},
   };
-  for (const auto& c : cases) {
-    try {
-      parse(c.text);
-      ADD_FAILURE() << "accepted: " << c.message;
-    } catch (const ScriptError& e) {
-      EXPECT_EQ(e.what(), c.message);
-    }
-  }
+  for (const auto& c : cases) EXPECT_EQ(error_of(c.text), c.message);
 }
 
 TEST(KeyScript, AnEndLineCountsThePassesAfterEveryPassLine) {
@@ -166,14 +162,7 @@ TEST(KeyScript, AnEndLineCountsThePassesAfterEveryPassLine) {
       {"end 5\n2 up\n", "keys.txt:2: pass 2 comes after 'end'"},
       {"0 up\n3 up\nend 3\n", "keys.txt:3: end 3 is not after pass 3"},
   };
-  for (const auto& c : cases) {
-    try {
-      parse(c.text);
-      ADD_FAILURE() << "accepted: " << c.text;
-    } catch (const ScriptError& e) {
-      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
-    }
-  }
+  for (const auto& c : cases) EXPECT_EQ(error_of(c.text).rfind(c.message, 0), 0u) << error_of(c.text);
 }
 
 TEST(KeyScript, ALineThatNeverEndsIsCutAtTheLimit) {

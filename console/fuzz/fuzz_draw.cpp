@@ -12,6 +12,9 @@
 #include "console/screen.h"
 #include "console/text.h"
 
+#include <optional>
+#include <utility>
+
 namespace {
 
 using gb::console::Single;
@@ -31,6 +34,15 @@ gb::console::Point point(gb::fuzz::FuzzInput& in) {
 std::optional<Single> maybe_single(gb::fuzz::FuzzInput& in, std::uint8_t flags, int bit) {
   if ((flags & (1 << bit)) == 0) return std::nullopt;
   return Single(in.single());
+}
+
+// Two arguments of which each may be left out.
+std::pair<std::optional<std::int16_t>, std::optional<std::int16_t>> two_optional(
+    gb::fuzz::FuzzInput& in) {
+  const std::uint8_t flags = in.byte();
+  const std::int16_t first = in.int16(), second = in.int16();
+  return {flags & 1 ? std::optional(first) : std::nullopt,
+          flags & 2 ? std::optional(second) : std::nullopt};
 }
 
 void one_call(gb::console::Screen& screen, gb::fuzz::FuzzInput& in) {
@@ -75,17 +87,13 @@ void one_call(gb::console::Screen& screen, gb::fuzz::FuzzInput& in) {
     case 5: print_text(screen, in.text(100)); break;
     case 6: print_number(screen, Single(in.single())); break;
     case 7: {
-      const std::uint8_t flags = in.byte();
-      const std::int16_t row = in.int16(), column = in.int16();
-      locate(screen, flags & 1 ? std::optional(row) : std::nullopt,
-             flags & 2 ? std::optional(column) : std::nullopt);
+      const auto [row, column] = two_optional(in);
+      locate(screen, row, column);
       break;
     }
     case 8: {
-      const std::uint8_t flags = in.byte();
-      const std::int16_t foreground = in.int16(), background = in.int16();
-      set_text_colour(screen, flags & 1 ? std::optional(foreground) : std::nullopt,
-                      flags & 2 ? std::optional(background) : std::nullopt);
+      const auto [foreground, background] = two_optional(in);
+      set_text_colour(screen, foreground, background);
       break;
     }
     case 9: {
