@@ -99,18 +99,13 @@ class SpeakerVoice final : public ports::Speaker {
 // (a suspended sound server, a headset unplugged).  It goes on from the tick
 // that the samples would have made next, catching up at once on the ticks
 // of the stall limit, and gives the ticks back as soon as samples flow again.
-class SampleTicks final : public ports::TickSource {
+class SampleTicks final : public GatedTicks {
  public:
   // A stall limit of 0: only samples make ticks, and there is no thread.
   explicit SampleTicks(int sample_rate, std::chrono::nanoseconds stall_limit = {});
   ~SampleTicks() override;
   SampleTicks(const SampleTicks&) = delete;
   SampleTicks& operator=(const SampleTicks&) = delete;
-
-  void start(ports::TickSink& sink) override { gate_.start(sink); }
-  void stop() override { gate_.stop(); }
-  void wait_tick() override { gate_.wait_tick(); }
-  void set_wait_check(WaitCheck* check) { gate_.set_wait_check(check); }
 
   // On the audio thread: renders the voice, delivering ticks as they fall.
   void render(SpeakerVoice& voice, float* out, int frames);
@@ -131,7 +126,6 @@ class SampleTicks final : public ports::TickSource {
   std::uint64_t renders_ = 0;
   Clock::time_point next_tick_due_{};   // in real time, as the last render left it
   bool standing_in_ = false;
-  TickGate gate_;
   std::thread stand_in_thread_;
 };
 

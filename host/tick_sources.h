@@ -65,24 +65,30 @@ class TickGate {
   std::chrono::steady_clock::time_point next_check_{};  // on the waiting thread
 };
 
+// A tick source whose ticks come from threads of its own, through a gate.
+class GatedTicks : public ports::TickSource {
+ public:
+  void start(ports::TickSink& sink) override { gate_.start(sink); }
+  void stop() override { gate_.stop(); }
+  void wait_tick() override { gate_.wait_tick(); }
+  void set_wait_check(WaitCheck* check) { gate_.set_wait_check(check); }
+
+ protected:
+  TickGate gate_;
+};
+
 // Player ticks from a timer thread, at absolute deadlines 2048/1193180 s
 // apart from the start of the player; blocked while the player is stopped.
-class RealtimeTicks final : public ports::TickSource {
+class RealtimeTicks final : public GatedTicks {
  public:
   RealtimeTicks();
   ~RealtimeTicks() override;
   RealtimeTicks(const RealtimeTicks&) = delete;
   RealtimeTicks& operator=(const RealtimeTicks&) = delete;
 
-  void start(ports::TickSink& sink) override { gate_.start(sink); }
-  void stop() override { gate_.stop(); }
-  void wait_tick() override { gate_.wait_tick(); }
-  void set_wait_check(WaitCheck* check) { gate_.set_wait_check(check); }
-
  private:
   void run();
 
-  TickGate gate_;
   std::thread thread_;
 };
 

@@ -75,7 +75,9 @@ TEST(Window, ARecordingReplaysHeadlessAsItWasPlayed) {
       "\"$1\" --no-sound --fps 200 --passes 1500 --record \"$2\" --trace \"$3\" & pid=$!\n"
       "window=$(xdotool search --sync --onlyvisible --pid $pid | head -n 1)\n"
       "xdotool mousemove --window \"$window\" 100 100\n"
-      "sleep 0.5\n"
+      "xdotool windowfocus --sync \"$window\"\n"
+      // Typed once the game plays: its trace has passes.
+      "for i in $(seq 200); do grep -q '\"pass\"' \"$3\" 2>/dev/null && break; sleep 0.05; done\n"
       "xdotool key --delay 40 Escape Left Left Left Right Down Return a space Escape Up Left\n"
       "wait $pid\n");
   const ChildResult played =

@@ -36,6 +36,10 @@ xvfb_pid=$!
 read -r number <"$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$number"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+# Settings of this test's own, never the machine's.
+export XDG_CONFIG_HOME="$work/config"
+settings="$XDG_CONFIG_HOME/gravelbouncer/settings.ini"
+mkdir -p "$XDG_CONFIG_HOME/gravelbouncer"
 
 # The window of the game just started, waited for up to 10 s; its id on
 # standard output.
@@ -44,6 +48,16 @@ find_window() {
     found=$(xdotool search --onlyvisible --name '^GRAVELBOUNCER$' 2>/dev/null | head -n 1)
     [ -n "$found" ] && { echo "$found"; return 0; }
     sleep 0.2
+  done
+  return 1
+}
+
+# Waits up to 20 s until FILE holds at least COUNT lines matching PATTERN:
+# the game has got that far, however slowly this machine runs it.
+wait_for_lines() {
+  for _ in $(seq 200); do
+    [ "$(grep -c -- "$2" "$1" 2>/dev/null)" -ge "$3" ] && return 0
+    sleep 0.1
   done
   return 1
 }
@@ -58,35 +72,42 @@ grab() {
 
 # The game waits at the menu; Down, Down, Up give HELP, Return opens it.
 # The help page stays as it is from then on, so the screen when the run ends
-# is the one that the window shows now.
-"$program" --passes 420 --scale 2 --no-sound --stats --trace "$work/trace" \
+# is the one that the window shows now.  The scale comes from the settings.
+printf '# the window\nscale = 2\n' >"$settings"
+"$program" --passes 420 --no-sound --stats --trace "$work/trace" \
   --screenshot "$work/page.png" 2>"$work/stderr" &
 game_pid=$!
 window=$(find_window) || fail "no window"
 # Keys typed before the menu is up would move the paddle instead: wait until
-# the trace shows menu passes (up to 10 s; a slow build starts slowly).
-for _ in $(seq 100); do
-  grep -q '"kind":"menu"' "$work/trace" 2>/dev/null && break
-  sleep 0.1
-done
-grep -q '"kind":"menu"' "$work/trace" || fail "the menu never opened"
+# the trace shows menu passes.
+wait_for_lines "$work/trace" '"kind":"menu"' 1 || fail "the menu never opened"
 xdotool windowfocus --sync "$window"
+# Each key once the one before it has been polled.
+polled=0
 for key in Down Down Up Return; do
   xdotool key "$key"
-  sleep 0.2
+  polled=$((polled + 1))
+  wait_for_lines "$work/trace" '"key":"[0-9a-f]' "$polled" || fail "$key was never polled"
 done
-sleep 1
+# Two help pages shown: the window shows the help page now.
+wait_for_lines "$work/trace" '"kind":"help","end":"shown"' 2 || fail "the help page never showed"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" -eq 640 ] && [ "$HEIGHT" -eq 480 ] || fail "window is ${WIDTH}x${HEIGHT}, not 640x480"
 grab window 640x480 0 0
 # Made wider than 4:3, the window shows the page 533 by 400 in its middle.
 xdotool windowsize --sync "$window" 800 400
-sleep 0.5
+# The new size is taken as the next pass waits for its frame; two shown
+# passes later the window shows the page letterboxed.
+shown=$(grep -c '"end":"shown"' "$work/trace")
+wait_for_lines "$work/trace" '"end":"shown"' $((shown + 3)) || fail "no pass shown after the resize"
 grab letterboxed 533x400 133 0
 wait "$game_pid"
 status=$?
 game_pid=
 [ "$status" -eq 0 ] || fail "exit status $status: $(cat "$work/stderr")"
+# 800 by 400 holds the 4:3 page at scale 1 only; the comment stays.
+[ "$(cat "$settings")" = "$(printf '# the window\nscale = 1')" ] ||
+  fail "the settings after the resize: $(cat "$settings")"
 
 keys=$(sed -n 's/.*"key":"\([0-9a-f][0-9a-f]*\)".*/\1/p' "$work/trace" | tr '\n' ' ')
 [ "$keys" = "0050 0050 0048 0d " ] || fail "the polls took '$keys', not '0050 0050 0048 0d '"
@@ -101,11 +122,20 @@ for shot in window letterboxed; do
   [ "$differing" = "0" ] || fail "$differing pixels of the $shot window differ from the visible page"
 done
 
-# SIGTERM while the game runs: the orderly end, status 0, before the pass limit.
-"$program" --passes 100000 --scale 1 --no-sound --trace "$work/trace2" 2>"$work/stderr2" &
+# SIGTERM while the game runs: the orderly end, status 0, before the pass
+# limit.  Alt+Enter before it: fullscreen is kept in the settings, and the
+# --scale of this run is not.  Xvfb has no window manager to make a window
+# fullscreen: the game says so.
+"$program" --passes 100000 --scale 3 --no-sound --trace "$work/trace2" 2>"$work/stderr2" &
 game_pid=$!
-find_window >/dev/null || fail "no second window"
-sleep 0.5
+window=$(find_window) || fail "no second window"
+wait_for_lines "$work/trace2" '"pass":' 1 || fail "no pass before Alt+Enter"
+xdotool windowfocus --sync "$window"
+xdotool key alt+Return
+# The game looks half a second after asking whether fullscreen was granted,
+# and says so when it was not.
+wait_for_lines "$work/stderr2" "did not make the window fullscreen" 1 ||
+  fail "an ignored fullscreen was not reported: $(cat "$work/stderr2")"
 kill -TERM "$game_pid"
 wait "$game_pid"
 status=$?
@@ -113,6 +143,41 @@ game_pid=
 [ "$status" -eq 0 ] || fail "exit status $status after SIGTERM: $(cat "$work/stderr2")"
 passes=$(grep -c '"pass":' "$work/trace2")
 [ "$passes" -gt 0 ] && [ "$passes" -lt 100000 ] || fail "$passes passes before SIGTERM"
+[ "$(cat "$settings")" = "$(printf '# the window\nscale = 1\nfullscreen = true')" ] ||
+  fail "the settings after Alt+Enter: $(cat "$settings")"
+
+# A bad line: named with its number, the game plays with the defaults, and
+# the file stays as it was.
+printf 'scale = 2\nfullscreen = sometimes\n' >"$settings"
+cp "$settings" "$work/bad-settings"
+"$program" --passes 30 --no-sound 2>"$work/stderr3" || fail "no game with bad settings: $(cat "$work/stderr3")"
+grep -q "^gravelbouncer: $settings:2: " "$work/stderr3" || fail "the bad line is not named: $(cat "$work/stderr3")"
+cmp -s "$settings" "$work/bad-settings" || fail "the bad settings file was changed"
+
+# With sound: the sound library's own lines (ALSA's, where there is no sound
+# card) stay off the terminal unless --verbose is given.
+"$program" --passes 10 2>"$work/stderr4" || fail "no game with sound: $(cat "$work/stderr4")"
+! grep -q '^ALSA lib' "$work/stderr4" || fail "ALSA's lines reached standard error: $(cat "$work/stderr4")"
+
+# A stop signal while the game runs (SIGHUP: its terminal went away): the
+# orderly end, status 0, before the pass limit, the screenshot written.
+for signal in TERM HUP; do
+  rm -f "$work/trace2" "$work/shot2.png"
+  "$program" --passes 100000 --scale 1 --no-sound --trace "$work/trace2" \
+    --screenshot "$work/shot2.png" 2>"$work/stderr2" &
+  game_pid=$!
+  find_window >/dev/null || fail "no window for SIG$signal"
+  wait_for_lines "$work/trace2" '"pass":' 1 || fail "no pass before SIG$signal"
+  kill -"$signal" "$game_pid"
+  wait "$game_pid"
+  status=$?
+  game_pid=
+  [ "$status" -eq 0 ] || fail "exit status $status after SIG$signal: $(cat "$work/stderr2")"
+  passes=$(grep -c '"pass":' "$work/trace2")
+  [ "$passes" -gt 0 ] && [ "$passes" -lt 100000 ] || fail "$passes passes before SIG$signal"
+  [ "$(tail -c 5 "$work/trace2")" = "]]}}" ] || fail "the trace does not end on a whole pass after SIG$signal"
+  [ -s "$work/shot2.png" ] || fail "no screenshot after SIG$signal"
+done
 
 # A run-time error with the console on a terminal: the exit prompt waits for
 # a key typed in the window, which is still up.
@@ -120,14 +185,15 @@ GRAVELBOUNCER_TEST_RAISE_ERROR=6 script -qefc "'$program' --scale 1 --no-sound" 
   "$work/terminal" >/dev/null 2>&1 </dev/null &
 game_pid=$!
 window=$(find_window) || fail "no window for the prompt"
-sleep 1
+wait_for_lines "$work/terminal" 'Hit any key to return to system' 1 || fail "no exit prompt"
 kill -0 "$game_pid" 2>/dev/null || fail "the program did not wait at the prompt"
-grep -q 'Hit any key to return to system' "$work/terminal" || fail "no exit prompt"
 xdotool windowfocus --sync "$window"
-xdotool key space
-for _ in 1 2 3 4 5 6 7 8 9 10; do
+# The prompt throws away keys typed during its pause, and nothing shows when
+# that ends: a key is typed again until one answers (up to 10 s).
+for _ in $(seq 50); do
+  xdotool key space
+  sleep 0.2
   kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.5
 done
 kill -0 "$game_pid" 2>/dev/null && fail "the key in the window did not answer the prompt"
 wait "$game_pid"

@@ -55,11 +55,12 @@ void flush_png_data(png_structp png) {
 
 // No object with a destructor lives in this frame, so libpng may jump out of
 // it.  False when libpng reported an error.
-bool encode(png_structp png, png_infop info, PngOutput& output, png_colorp palette,
-            png_bytepp rows) {
+bool encode(png_structp png, png_infop info, PngOutput& output, int width, int height,
+            png_colorp palette, png_bytepp rows) {
   if (setjmp(png_jmpbuf(png)) != 0) return false;
   png_set_write_fn(png, &output, write_png_data, flush_png_data);
-  png_set_IHDR(png, info, ports::page_width, ports::page_height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette, static_cast<int>(ports::default_palette.size()));
   png_set_rows(png, info, rows);
@@ -72,21 +73,23 @@ bool encode(png_structp png, png_infop info, PngOutput& output, png_colorp palet
 }
 
 // The reason of a failed write, or nothing when the file is whole.
-const char* write_png_file(std::FILE* file, ports::PagePixels pixels, PngOutput& output) {
+const char* write_png_file(std::FILE* file, int width, int height,
+                           std::span<const std::uint8_t> pixels, PngOutput& output) {
   std::array<png_color, ports::default_palette.size()> palette{};
   for (std::size_t i = 0; i < palette.size(); ++i) {
     palette[i] = {ports::default_palette[i].red, ports::default_palette[i].green, ports::default_palette[i].blue};
   }
-  std::array<png_bytep, ports::page_height> rows{};
-  for (int y = 0; y < ports::page_height; ++y) {
+  std::array<png_bytep, max_png_height> rows{};
+  for (int y = 0; y < height; ++y) {
     // libpng only reads the rows that it writes.
-    rows[y] = const_cast<png_bytep>(pixels.data() + y * ports::page_width);
+    rows[y] = const_cast<png_bytep>(pixels.data() + static_cast<std::size_t>(y) * width);
   }
   output.file = file;
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, &output, record_png_error, ignore_png_warning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  const bool encoded = info != nullptr && encode(png, info, output, palette.data(), rows.data());
+  const bool encoded =
+      info != nullptr && encode(png, info, output, width, height, palette.data(), rows.data());
   png_destroy_write_struct(&png, &info);
   const bool closed = std::fclose(file) == 0;
   const int close_errno = errno;
@@ -121,12 +124,21 @@ bool partial_png_name(const char* path, char* name, std::size_t size) {
 }
 
 void write_page_png(const std::string& path, ports::PagePixels pixels) {
+  write_indexed_png(path, ports::page_width, ports::page_height, pixels);
+}
+
+void write_indexed_png(const std::string& path, int width, int height,
+                       std::span<const std::uint8_t> pixels) {
+  if (width <= 0 || height <= 0 || height > max_png_height ||
+      pixels.size() != static_cast<std::size_t>(width) * height) {
+    fail(path, "the picture's size does not match its pixels");
+  }
   PngOutput output;
   struct stat target {};
   if (::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) fail(path, std::strerror(errno));
-    if (const char* reason = write_png_file(file, pixels, output)) fail(path, reason);
+    if (const char* reason = write_png_file(file, width, height, pixels, output)) fail(path, reason);
     return;
   }
   char resolved[PATH_MAX];
@@ -135,7 +147,7 @@ void write_page_png(const std::string& path, ports::PagePixels pixels) {
     fail(path, std::strerror(ENAMETOOLONG));
   std::FILE* file = std::fopen(partial, "wbx");
   if (file == nullptr) fail(path, std::strerror(errno));
-  if (const char* reason = write_png_file(file, pixels, output)) {
+  if (const char* reason = write_png_file(file, width, height, pixels, output)) {
     ::unlink(partial);
     fail(path, reason);
   }

@@ -1,26 +1,34 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// A page as a PNG file: 8-bit palette-indexed, 320 by 200, not interlaced,
-// whose palette is the 16 default colours in ColourIndex order, so that each
-// pixel's value is its ColourIndex.
+// Pictures of ColourIndex values as PNG files: 8-bit palette-indexed, not
+// interlaced, whose palette is the 16 default colours in ColourIndex order, so
+// that each pixel's value is its ColourIndex.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "console/ports/display.h"
 
 namespace gb::host {
 
-// Throws std::runtime_error("<path>: <reason>") when the file cannot be
+// Each throws std::runtime_error("<path>: <reason>") when the file cannot be
 // written.  A file is written under the partial name beside it and renamed
 // when whole, so that a failed write (a full disk) leaves the old file or
 // none, never a cut one.  A path that names something other than a regular
 // file (a device, a pipe) is written in place.
+// A page, 320 by 200.
 void write_page_png(const std::string& path, ports::PagePixels pixels);
+// The row pointers live on the stack, so a frame is written without allocating.
+inline constexpr int max_png_height = 256;
+// Any picture of width by height (at most max_png_height rows), row by row.
+void write_indexed_png(const std::string& path, int width, int height,
+                       std::span<const std::uint8_t> pixels);
 
-// The name under which write_page_png writes the file for `path` until it is
-// whole: hidden, in the same folder, unique to this process.  False when it
-// does not fit in `size` bytes.
+// The name under which the file for `path` is written until it is whole:
+// hidden, in the same folder, unique to this process.  False when it does
+// not fit in `size` bytes.
 bool partial_png_name(const char* path, char* name, std::size_t size);
 
 }  // namespace gb::host
