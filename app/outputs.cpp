@@ -202,11 +202,11 @@ bool OutputFiles::make_frames_dir() {
   const std::string& dir = options_.frames;
   if (dir.empty()) return true;
   fs::path outermost_missing;
-  for (fs::path p = fs::path(dir); !p.empty() && !fs::exists(p); p = p.parent_path()) {
+  std::error_code error;
+  for (fs::path p = fs::path(dir); !p.empty() && !fs::exists(p, error); p = p.parent_path()) {
     outermost_missing = p;
     if (p == p.parent_path()) break;
   }
-  std::error_code error;
   fs::create_directories(dir, error);
   if (error) return report(dir + ": " + error.message());
   created_dir_ = outermost_missing.string();

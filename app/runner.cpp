@@ -55,7 +55,8 @@ void register_shutdown_steps(console::Runtime& runtime, Services& services, Host
   });
 }
 
-// "-" is standard output in messages as on the command line.
+// The name of an output in messages, as the command line gave it; a run
+// handed its files without names (a test) calls it the trace.
 std::string output_name(const std::string& path) { return path.empty() ? "trace" : path; }
 
 }  // namespace
