@@ -73,7 +73,8 @@ bool check_distinct(const Options& options) {
   const Role roles[] = {{"--keys", options.keys, STDIN_FILENO},
                         {"--trace", options.trace, STDOUT_FILENO},
                         {"--record", options.record, STDOUT_FILENO},
-                        {"--screenshot", options.screenshot, STDOUT_FILENO}};
+                        {"--screenshot", options.screenshot, STDOUT_FILENO},
+                        {"--wav", options.wav, STDOUT_FILENO}};
   FileIdentity identities[std::size(roles)];
   for (std::size_t i = 0; i < std::size(roles); ++i) {
     if (roles[i].path.empty()) continue;
@@ -124,6 +125,11 @@ bool OutputFiles::open() {
   if (!check()) return false;
   if (!make_frames_dir() || !open_file(options_.trace, files_.trace) ||
       !open_file(options_.record, files_.record)) {
+    discard();
+    return false;
+  }
+  // The sound file is made last: it empties an old one as it opens.
+  if (!open_wav()) {
     discard();
     return false;
   }
@@ -214,6 +220,21 @@ bool OutputFiles::make_frames_dir() {
   return check_can_create((fs::path(dir) / "000000.png").string());
 }
 
+bool OutputFiles::open_wav() {
+  const std::string& path = options_.wav;
+  if (path.empty()) return true;
+  struct stat info {};
+  const bool existed = ::stat(path.c_str(), &info) == 0;
+  try {
+    wav_.emplace(path);
+  } catch (const std::runtime_error& e) {
+    return report(e.what());
+  }
+  if (!existed) created_.push_back(path);
+  files_.wav = &*wav_;
+  return true;
+}
+
 void OutputFiles::discard() {
   close_all();
   remove_created();
@@ -236,6 +257,8 @@ bool OutputFiles::close_all() {
 }
 
 void OutputFiles::remove_created() {
+  wav_.reset();
+  files_.wav = nullptr;
   for (const std::string& path : created_) std::remove(path.c_str());
   created_.clear();
   if (!created_dir_.empty()) {

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/options.h"
+#include "host/wav_file.h"
 
 namespace gb::app {
 
@@ -15,6 +17,7 @@ namespace gb::app {
 struct RunFiles {
   std::FILE* trace = nullptr;
   std::FILE* record = nullptr;
+  host::WavFile* wav = nullptr;
 };
 
 // A folder of frames may not hold frame files already: two runs would mix.
@@ -44,9 +47,11 @@ class OutputFiles {
   bool check_frames_dir();
   bool open_file(const std::string& path, std::FILE*& file);
   bool make_frames_dir();
+  bool open_wav();
   void remove_created();
 
   const Options& options_;
+  std::optional<host::WavFile> wav_;
   RunFiles files_;
   std::vector<std::string> created_;  // files made by this run
   std::string created_dir_;           // the outermost folder made for the frames

@@ -7,6 +7,7 @@
 #include "app/headless_display.h"
 #include "app/outputs.h"
 #include "host/headless/png_writer.h"
+#include "host/headless/rendered_speaker.h"
 #include "host/headless/stdio_terminal.h"
 #include "host/headless/virtual_clock.h"
 #include "host/stop_signals.h"
@@ -162,12 +163,25 @@ RunResult run_headless(const Options& options, const KeyScript& script, const Ru
   console::Runtime runtime(terminal, false);
   host::VirtualClock clock(options.clock, options.fps);
   for (const float seed : script.seeds) clock.add_seed(seed);
-  host::SilentSpeaker speaker;
   HeadlessDisplay display(clock);
   ports::KeyBuffer buffer;
-  return {play_game(runtime, {display, buffer, buffer, clock, speaker, clock}, options, script,
-                    files),
-          true};
+  if (files.wav == nullptr) {
+    host::SilentSpeaker speaker;
+    return {play_game(runtime, {display, buffer, buffer, clock, speaker, clock}, options, script,
+                      files),
+            true};
+  }
+  host::SpeakerVoice voice(host::WavFile::sample_rate, options.volume, options.speaker);
+  host::RenderedSpeaker speaker(clock, voice, *files.wav);
+  const int status = play_game(runtime, {display, buffer, buffer, clock, speaker, clock}, options,
+                               script, files);
+  speaker.render_to_now();
+  return {speaker.ok() ? status : sound_not_saved(files.wav->error(), status), true};
+}
+
+int sound_not_saved(const std::string& reason, int status) {
+  std::cerr << "gravelbouncer: " << reason << '\n';
+  return status == 0 ? failed_output : status;
 }
 
 int run_program(int argc, const char* const* argv) {

@@ -20,6 +20,7 @@
 #include "console/ports/keys.h"
 #include "console/ports/sound.h"
 #include "console/ports/time.h"
+#include "host/wav_file.h"
 
 namespace gb::app {
 
@@ -81,6 +82,10 @@ struct RunResult {
   int status;
   bool host_started;
 };
+
+// A run whose sound did not all reach its WAV file failed: the reason on
+// standard error, and the exit status 1 unless it failed already.
+int sound_not_saved(const std::string& reason, int status);
 
 RunResult run_headless(const Options& options, const KeyScript& script, const RunFiles& files);
 // settings, when there is one, takes what the player changed in the window.

@@ -76,16 +76,18 @@ double band_limited_step(const StepTable& table, double x) {
 
 }  // namespace
 
-double SpeakerVoice::square_level(float volume) {
-  return std::clamp(static_cast<double>(volume), 0.0, 1.0) / band_limited_peak;
+double SpeakerVoice::square_level(float volume, SpeakerModel model) {
+  const double peak = model == SpeakerModel::pc ? pc_speaker_peak : band_limited_peak;
+  return std::clamp(static_cast<double>(volume), 0.0, 1.0) / peak;
 }
 
-SpeakerVoice::SpeakerVoice(int sample_rate, float volume)
+SpeakerVoice::SpeakerVoice(int sample_rate, float volume, SpeakerModel model)
     : sample_rate_(sample_rate),
-      level_(square_level(volume)),
+      level_(square_level(volume, model)),
       sample_units_(2 * std::int64_t{ports::timer_clock_hz}),
       high_pass_pole_(std::exp(-2.0 * std::numbers::pi * dc_corner_hz / sample_rate)) {
   step_table();  // made now, not on the audio thread
+  if (model == SpeakerModel::pc) response_.emplace(sample_rate);
 }
 
 void SpeakerVoice::gate(bool on) {
@@ -118,7 +120,8 @@ void SpeakerVoice::render(float* out, int frames) {
     residue_[shown] = 0.0;
     high_pass_out_ = value - high_pass_in_ + high_pass_pole_ * high_pass_out_;
     high_pass_in_ = value;
-    out[f] = static_cast<float>(level_ * high_pass_out_);
+    const double heard = response_ ? response_->process(high_pass_out_) : high_pass_out_;
+    out[f] = static_cast<float>(level_ * heard);
     ++sample_;
   }
 }

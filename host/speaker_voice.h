@@ -7,9 +7,11 @@
 #include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "console/ports/sound.h"
+#include "host/speaker_response.h"
 #include "host/tick_sources.h"
 
 namespace gb::host {
@@ -34,11 +36,15 @@ class SpeakerVoice final : public ports::Speaker {
   // tones add to that.  Measured on rendered samples at 44.1 and 48 kHz
   // (1.338 at most), with a little to spare.
   static constexpr double band_limited_peak = 1.35;
+  // The same through the pc speaker: its edges ring, and the click of the
+  // gate opening before a low note's first half period rings highest.
+  // Measured the same way (2.624 at most, near 235 Hz).
+  static constexpr double pc_speaker_peak = 2.65;
 
   // The level of the square wave that makes `volume` (0..1) the peak level.
-  static double square_level(float volume);
+  static double square_level(float volume, SpeakerModel model = SpeakerModel::clean);
 
-  SpeakerVoice(int sample_rate, float volume);
+  SpeakerVoice(int sample_rate, float volume, SpeakerModel model = SpeakerModel::clean);
 
   // May be called from any thread; takes effect at the next rendered sample.
   void gate(bool on) override;
@@ -66,6 +72,7 @@ class SpeakerVoice final : public ports::Speaker {
 
   const int sample_rate_;
   const double level_;  // of the square wave, so that no sample goes beyond the volume
+  std::optional<PcSpeakerResponse> response_;
   const std::int64_t sample_units_;  // one sample in time units (1/(2 * rate * 1193180) s)
   const double high_pass_pole_;
 

@@ -134,7 +134,7 @@ TEST(CommandLine, HelpAndVersionEndWithStatus0OnStandardOutput) {
                              "--frames", "--screenshot", "--record", "--scale", "--volume",
                              // the controls and the settings file
                              "Alt+Enter", "Esc again", "gravelbouncer/settings.ini",
-                             "scale, square-pixels, fullscreen, volume, mute, no-sound"})
+                             "volume, speaker, scale, square-pixels, fullscreen, mute, no-sound"})
     EXPECT_NE(text.find(option), std::string::npos) << option;
 }
 

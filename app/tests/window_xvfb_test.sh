@@ -62,6 +62,20 @@ wait_for_lines() {
   return 1
 }
 
+# Sends SIGNAL to the game and checks the orderly end: status 0 before the
+# pass limit of 100000, the trace ending on a whole pass, the screenshot.
+end_by_signal() {
+  kill -"$1" "$game_pid"
+  wait "$game_pid"
+  status=$?
+  game_pid=
+  [ "$status" -eq 0 ] || fail "exit status $status after SIG$1: $(cat "$work/stderr2")"
+  passes=$(grep -c '"pass":' "$work/trace2")
+  [ "$passes" -gt 0 ] && [ "$passes" -lt 100000 ] || fail "$passes passes before SIG$1"
+  [ "$(tail -c 5 "$work/trace2")" = "]]}}" ] || fail "the trace does not end on a whole pass after SIG$1"
+  [ -s "$work/shot2.png" ] || fail "no screenshot after SIG$1"
+}
+
 # The window's contents as the X server shows them, cropped to WxH+DX+DY
 # inside the window.
 grab() {
@@ -122,11 +136,11 @@ for shot in window letterboxed; do
   [ "$differing" = "0" ] || fail "$differing pixels of the $shot window differ from the visible page"
 done
 
-# SIGTERM while the game runs: the orderly end, status 0, before the pass
-# limit.  Alt+Enter before it: fullscreen is kept in the settings, and the
-# --scale of this run is not.  Xvfb has no window manager to make a window
-# fullscreen: the game says so.
-"$program" --passes 100000 --scale 3 --no-sound --trace "$work/trace2" 2>"$work/stderr2" &
+# SIGTERM while the game runs: the orderly end.  Alt+Enter before it:
+# fullscreen is kept in the settings, and the --scale of this run is not.
+# Xvfb has no window manager to make a window fullscreen: the game says so.
+"$program" --passes 100000 --scale 3 --no-sound --trace "$work/trace2" \
+  --screenshot "$work/shot2.png" 2>"$work/stderr2" &
 game_pid=$!
 window=$(find_window) || fail "no second window"
 wait_for_lines "$work/trace2" '"pass":' 1 || fail "no pass before Alt+Enter"
@@ -136,13 +150,7 @@ xdotool key alt+Return
 # and says so when it was not.
 wait_for_lines "$work/stderr2" "did not make the window fullscreen" 1 ||
   fail "an ignored fullscreen was not reported: $(cat "$work/stderr2")"
-kill -TERM "$game_pid"
-wait "$game_pid"
-status=$?
-game_pid=
-[ "$status" -eq 0 ] || fail "exit status $status after SIGTERM: $(cat "$work/stderr2")"
-passes=$(grep -c '"pass":' "$work/trace2")
-[ "$passes" -gt 0 ] && [ "$passes" -lt 100000 ] || fail "$passes passes before SIGTERM"
+end_by_signal TERM
 [ "$(cat "$settings")" = "$(printf '# the window\nscale = 1\nfullscreen = true')" ] ||
   fail "the settings after Alt+Enter: $(cat "$settings")"
 
@@ -159,25 +167,14 @@ cmp -s "$settings" "$work/bad-settings" || fail "the bad settings file was chang
 "$program" --passes 10 2>"$work/stderr4" || fail "no game with sound: $(cat "$work/stderr4")"
 ! grep -q '^ALSA lib' "$work/stderr4" || fail "ALSA's lines reached standard error: $(cat "$work/stderr4")"
 
-# A stop signal while the game runs (SIGHUP: its terminal went away): the
-# orderly end, status 0, before the pass limit, the screenshot written.
-for signal in TERM HUP; do
-  rm -f "$work/trace2" "$work/shot2.png"
-  "$program" --passes 100000 --scale 1 --no-sound --trace "$work/trace2" \
-    --screenshot "$work/shot2.png" 2>"$work/stderr2" &
-  game_pid=$!
-  find_window >/dev/null || fail "no window for SIG$signal"
-  wait_for_lines "$work/trace2" '"pass":' 1 || fail "no pass before SIG$signal"
-  kill -"$signal" "$game_pid"
-  wait "$game_pid"
-  status=$?
-  game_pid=
-  [ "$status" -eq 0 ] || fail "exit status $status after SIG$signal: $(cat "$work/stderr2")"
-  passes=$(grep -c '"pass":' "$work/trace2")
-  [ "$passes" -gt 0 ] && [ "$passes" -lt 100000 ] || fail "$passes passes before SIG$signal"
-  [ "$(tail -c 5 "$work/trace2")" = "]]}}" ] || fail "the trace does not end on a whole pass after SIG$signal"
-  [ -s "$work/shot2.png" ] || fail "no screenshot after SIG$signal"
-done
+# SIGHUP (the terminal that started the game went away) ends it as SIGTERM does.
+rm -f "$work/trace2" "$work/shot2.png"
+"$program" --passes 100000 --scale 1 --no-sound --trace "$work/trace2" \
+  --screenshot "$work/shot2.png" 2>"$work/stderr2" &
+game_pid=$!
+find_window >/dev/null || fail "no window for SIGHUP"
+wait_for_lines "$work/trace2" '"pass":' 1 || fail "no pass before SIGHUP"
+end_by_signal HUP
 
 # A run-time error with the console on a terminal: the exit prompt waits for
 # a key typed in the window, which is still up.

@@ -7,9 +7,11 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "console/ports/sound.h"
 #include "host/tick_sources.h"
+#include "host/sdl/wav_stream.h"
 #include "host/speaker_voice.h"
 
 namespace gb::host {
@@ -18,6 +20,8 @@ struct AudioOptions {
   float volume = 0.25f;  // peak level of a sounding note, 0..1
   bool mute = false;     // the device plays silence, the player keeps its time
   bool sound_off = false;  // no device at all: the timer thread drives the player
+  SpeakerModel speaker = SpeakerModel::pc;
+  WavFile* wav = nullptr;  // gets every sample the device is given; outlives the output
 };
 
 // Outlives the sound service that it drives (construct it first).
@@ -49,6 +53,9 @@ class AudioOutput {
   // the stuck write, so the process must end without the C library flushing
   // every open stream.
   static bool left_a_device() { return device_left_; }
+  // Closes the device: the WAV file, if any, then holds every sample it was
+  // given, or the reason why not is returned.
+  std::string close();
 
  private:
   static void callback(void* self, std::uint8_t* stream, int bytes);
@@ -62,6 +69,7 @@ class AudioOutput {
   std::optional<SpeakerVoice> voice_;
   std::optional<SampleTicks> sample_ticks_;
   std::optional<RealtimeTicks> realtime_ticks_;
+  std::optional<WavStream> wav_stream_;
 };
 
 }  // namespace gb::host

@@ -33,6 +33,7 @@ TEST(AudioOutput, BounceNoteReachesTheDevice) {
   int rate = 0;
   {
     AudioOptions options;
+    options.speaker = SpeakerModel::clean;  // the bare wave, to measure its level
     AudioOutput audio(options);
     ASSERT_TRUE(audio.has_device());
     EXPECT_GT(audio.device_buffer_frames(), 0);
