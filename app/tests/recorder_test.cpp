@@ -44,7 +44,7 @@ TEST(Recorder, EachKeyGoesToThePassWhosePollSeesItFirst) {
   std::FILE* file = open_memstream(&data, &size);
   ports::KeyBuffer buffer;
   PumpingKeys window(buffer);
-  Recorder recorder(file, window);
+  Recorder recorder(file, "record.txt", window);
   buffer.set_listener(&recorder);
   KeyEvent taken;
   const auto poll = [&] {
@@ -86,7 +86,7 @@ TEST(Recorder, EachLineReachesTheFileAsItIsMadeAndTheEndCountsThePasses) {
   ASSERT_GE(fd, 0);
   std::FILE* file = ::fdopen(fd, "w");
   ports::KeyBuffer buffer;
-  Recorder recorder(file, buffer);
+  Recorder recorder(file, "record.txt", buffer);
   buffer.set_listener(&recorder);
   const auto on_disk = [&] {
     std::ifstream in(name, std::ios::binary);
@@ -165,7 +165,7 @@ TEST(Recorder, AReplayPollsWhatTheWindowPolled) {
   std::size_t size = 0;
   std::FILE* file = open_memstream(&data, &size);
   ArrivingDuringThePoll arriving(*window);
-  Recorder recorder(file, arriving);
+  Recorder recorder(file, "record.txt", arriving);
   buffer.set_listener(&recorder);
   console::Keyboard keyboard(recorder);
 
