@@ -23,7 +23,7 @@ FrameWriter::FrameWriter(const std::string& dir) : dir_(dir) {
   path_.reserve(dir.size() + name_capacity);
 }
 
-void FrameWriter::write(std::int64_t index, host::PagePixels pixels) {
+void FrameWriter::write(std::int64_t index, ports::PagePixels pixels) {
   char name[name_capacity];
   const std::size_t length = frame_name(index, name);
   path_.assign(dir_).append(name, length);  // within the reserved room: no allocation

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/api/display.h"
+#include "console/ports/display.h"
 
 namespace gb::app {
 
@@ -15,7 +15,7 @@ class FrameWriter {
   // The directory exists (the command line created it).
   explicit FrameWriter(const std::string& dir);
   // std::runtime_error naming the file when it cannot be written.
-  void write(std::int64_t index, host::PagePixels pixels);
+  void write(std::int64_t index, ports::PagePixels pixels);
 
  private:
   std::string dir_;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/headless_display.h"
 
-#include "host/api/quit.h"
+#include "console/ports/quit.h"
 
 namespace gb::app {
 
@@ -29,9 +29,9 @@ StopSignals::~StopSignals() {
 
 bool StopSignals::stop_requested() { return stop_signalled != 0; }
 
-void HeadlessDisplay::show(host::PagePixels) {
+void HeadlessDisplay::show(ports::PagePixels) {
   clock_.advance_frame();
-  if (StopSignals::stop_requested()) throw host::QuitRequest{};
+  if (StopSignals::stop_requested()) throw ports::QuitRequest{};
 }
 
 }  // namespace gb::app

@@ -5,7 +5,7 @@
 
 #include <csignal>
 
-#include "host/api/display.h"
+#include "console/ports/display.h"
 #include "host/headless/virtual_clock.h"
 
 namespace gb::app {
@@ -27,12 +27,12 @@ class StopSignals {
   struct sigaction saved_term_ {};
 };
 
-class HeadlessDisplay final : public host::Display {
+class HeadlessDisplay final : public ports::Display {
  public:
   explicit HeadlessDisplay(host::VirtualClock& clock) : clock_(clock) {}
   void set_graphics_mode(bool) override {}
-  // Throws host::QuitRequest once a stop signal came.
-  void show(host::PagePixels) override;
+  // Throws ports::QuitRequest once a stop signal came.
+  void show(ports::PagePixels) override;
 
  private:
   host::VirtualClock& clock_;

@@ -17,7 +17,7 @@ namespace gb::app {
 
 namespace {
 
-using host::KeyEvent;
+using ports::KeyEvent;
 
 constexpr std::uint8_t no_scan = 0;
 

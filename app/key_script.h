@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "host/api/keys.h"
+#include "console/ports/keys.h"
 
 namespace gb::app {
 
 struct ScriptedKey {
   std::int64_t pass;  // enters the buffer before the key poll of this pass
-  host::KeyEvent event;
+  ports::KeyEvent event;
   friend bool operator==(const ScriptedKey&, const ScriptedKey&) = default;
 };
 
@@ -38,7 +38,7 @@ KeyScript load_key_script(const std::string& path);
 // Hands the scripted keys of each pass to the keyboard buffer, in order.
 class KeyFeeder {
  public:
-  KeyFeeder(const std::vector<ScriptedKey>& keys, host::KeyBuffer& buffer)
+  KeyFeeder(const std::vector<ScriptedKey>& keys, ports::KeyBuffer& buffer)
       : keys_(keys), buffer_(buffer) {}
   // Before the key poll of pass `index`: every key of that pass enters the
   // buffer; one that finds it full is lost.
@@ -46,7 +46,7 @@ class KeyFeeder {
 
  private:
   const std::vector<ScriptedKey>& keys_;
-  host::KeyBuffer& buffer_;
+  ports::KeyBuffer& buffer_;
   std::size_t next_ = 0;
 };
 

@@ -94,9 +94,9 @@ Exit status: 0 after QUIT or the last of --passes, 1 after a run-time error,
 
 }  // namespace
 
-std::optional<host::TimeOfDay> parse_time_of_day(const std::string& text) {
+std::optional<ports::TimeOfDay> parse_time_of_day(const std::string& text) {
   if (text.size() != 11 || text[2] != ':' || text[5] != ':' || text[8] != '.') return std::nullopt;
-  host::TimeOfDay t;
+  ports::TimeOfDay t;
   if (!two_digits(text, 0, 23, t.hours) || !two_digits(text, 3, 59, t.minutes) ||
       !two_digits(text, 6, 59, t.seconds) || !two_digits(text, 9, 99, t.hundredths))
     return std::nullopt;

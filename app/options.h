@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "host/api/time.h"
+#include "console/ports/time.h"
 
 namespace gb::app {
 
@@ -14,7 +14,7 @@ struct Options {
   bool headless = false;
   std::optional<std::int64_t> passes;  // stop after this many passes
   std::string keys;                    // key script; "-" is standard input; empty: none
-  host::TimeOfDay clock{12, 0, 0, 0};  // start of the virtual clock
+  ports::TimeOfDay clock{12, 0, 0, 0};  // start of the virtual clock
   int fps = 60;                        // shown passes per second
   std::string trace;                   // "-" is standard output; empty: none
   std::string frames;                  // directory of one PNG per shown pass; empty: none
@@ -41,6 +41,6 @@ struct CommandLine {
 CommandLine parse_command_line(int argc, const char* const* argv);
 
 // "HH:MM:SS.cc", two digits each; nothing when the text is not a time of day.
-std::optional<host::TimeOfDay> parse_time_of_day(const std::string& text);
+std::optional<ports::TimeOfDay> parse_time_of_day(const std::string& text);
 
 }  // namespace gb::app

@@ -18,7 +18,7 @@ void Recorder::seed_read(console::Single value) {
 // A key that enters before this pass's poll, or while the poll takes keys,
 // is in the buffer when the poll looks: a replay puts it in before this pass.
 // One that enters later (while the page is shown) is first seen by the next pass.
-void Recorder::key_buffered(host::KeyEvent event) {
+void Recorder::key_buffered(ports::KeyEvent event) {
   if (!recording_) return;
   line_.append_int(polled_ && !in_take_ ? pass_ + 1 : pass_);
   line_.append(" raw:");
@@ -28,7 +28,7 @@ void Recorder::key_buffered(host::KeyEvent event) {
   end_line();
 }
 
-bool Recorder::take_key(host::KeyEvent& event) {
+bool Recorder::take_key(ports::KeyEvent& event) {
   in_take_ = true;
   const bool taken = keys_.take_key(event);
   in_take_ = false;

@@ -9,29 +9,29 @@
 
 #include "app/line_buffer.h"
 #include "console/numbers.h"
-#include "host/api/keys.h"
+#include "console/ports/keys.h"
 
 namespace gb::app {
 
 // Sits between the keyboard service and the key source, so that it knows
 // whether the current pass has polled yet.
-class Recorder final : public host::KeyListener, public host::KeySource {
+class Recorder final : public ports::KeyListener, public ports::KeySource {
  public:
-  Recorder(std::FILE* file, host::KeySource& keys) : file_(file), keys_(keys) {}
+  Recorder(std::FILE* file, ports::KeySource& keys) : file_(file), keys_(keys) {}
 
   void pass_begins(std::int64_t index);
   void seed_read(console::Single value);
   // Nothing after this belongs to the game played (the exit prompt's key).
   void end_recording() { recording_ = false; }
 
-  void key_buffered(host::KeyEvent event) override;
-  bool take_key(host::KeyEvent& event) override;
+  void key_buffered(ports::KeyEvent event) override;
+  bool take_key(ports::KeyEvent& event) override;
 
  private:
   void end_line();
 
   std::FILE* file_;
-  host::KeySource& keys_;
+  ports::KeySource& keys_;
   LineBuffer line_;
   std::int64_t pass_ = 0;
   bool polled_ = false;   // the current pass has taken its key

@@ -163,7 +163,7 @@ RunObserver::RunObserver(const Options& options, const KeyScript& script, const 
   if (!options.frames.empty()) frames_.emplace(options.frames);
 }
 
-host::KeySource& RunObserver::key_source() {
+ports::KeySource& RunObserver::key_source() {
   if (recorder_) return *recorder_;
   return keys_;
 }
@@ -235,7 +235,7 @@ RunResult run_headless(const Options& options, const KeyScript& script, const Ru
   for (const float seed : script.seeds) clock.add_seed(seed);
   host::SilentSpeaker speaker;
   HeadlessDisplay display(clock);
-  host::KeyBuffer buffer;
+  ports::KeyBuffer buffer;
   return {play_game(runtime, {display, buffer, buffer, clock, speaker, clock}, options, script,
                     files),
           true};

@@ -15,10 +15,10 @@
 #include "console/console.h"
 #include "console/process.h"
 #include "game/loop.h"
-#include "host/api/display.h"
-#include "host/api/keys.h"
-#include "host/api/sound.h"
-#include "host/api/time.h"
+#include "console/ports/display.h"
+#include "console/ports/keys.h"
+#include "console/ports/sound.h"
+#include "console/ports/time.h"
 
 namespace gb::app {
 
@@ -30,12 +30,12 @@ struct RunFiles {
 
 // The platform a run plays on.
 struct Hosts {
-  host::Display& display;
-  host::KeyBuffer& buffer;  // where key events wait, scripted or live
-  host::KeySource& keys;    // what the keyboard service takes them from
-  host::TickSource& ticks;
-  host::Speaker& speaker;
-  host::TimeSource& time;
+  ports::Display& display;
+  ports::KeyBuffer& buffer;  // where key events wait, scripted or live
+  ports::KeySource& keys;    // what the keyboard service takes them from
+  ports::TickSource& ticks;
+  ports::Speaker& speaker;
+  ports::TimeSource& time;
 };
 
 // Everything a run does around the game: scripted keys into the buffer, the
@@ -46,7 +46,7 @@ class RunObserver final : public game::PassObserver, public console::Events {
               const console::Screen& screen, Hosts hosts);
 
   // What the keyboard service polls: through the recorder when there is one.
-  host::KeySource& key_source();
+  ports::KeySource& key_source();
 
   void pass_begins(std::int64_t index) override;
   bool pass_ended(const game::PassReport& report) override;
@@ -70,7 +70,7 @@ class RunObserver final : public game::PassObserver, public console::Events {
   std::optional<TraceWriter> trace_;
   std::optional<Recorder> recorder_;
   std::optional<FrameWriter> frames_;
-  host::KeySource& keys_;
+  ports::KeySource& keys_;
   std::string failure_;
 };
 

@@ -7,7 +7,7 @@
 #include "app/runner.h"
 #include "host/headless/stdio_terminal.h"
 #include "host/sdl/audio.h"
-#include "host/sdl/local_clock.h"
+#include "host/local_clock.h"
 #include "host/sdl/window.h"
 
 namespace gb::app {
@@ -16,11 +16,11 @@ namespace {
 
 // The seed lines of a played key script come before the local clock, so that
 // a recorded game replays in the window as it was recorded.
-class SeededTime final : public host::TimeSource {
+class SeededTime final : public ports::TimeSource {
  public:
-  SeededTime(const std::vector<float>& seeds, host::TimeSource& clock)
+  SeededTime(const std::vector<float>& seeds, ports::TimeSource& clock)
       : seeds_(seeds), clock_(clock) {}
-  host::TimeOfDay time_of_day() override { return clock_.time_of_day(); }
+  ports::TimeOfDay time_of_day() override { return clock_.time_of_day(); }
   std::optional<float> next_seed() override {
     if (next_ == seeds_.size()) return std::nullopt;
     return seeds_[next_++];
@@ -28,7 +28,7 @@ class SeededTime final : public host::TimeSource {
 
  private:
   const std::vector<float>& seeds_;
-  host::TimeSource& clock_;
+  ports::TimeSource& clock_;
   std::size_t next_ = 0;
 };
 
@@ -53,7 +53,7 @@ host::AudioOptions audio_options(const Options& options) {
 }  // namespace
 
 RunResult run_window(const Options& options, const KeyScript& script, const RunFiles& files) {
-  host::KeyBuffer buffer;
+  ports::KeyBuffer buffer;
   std::optional<host::Window> window;
   try {
     window.emplace(window_options(options), buffer);

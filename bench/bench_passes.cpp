@@ -14,7 +14,7 @@ using gb::app::KeyScript;
 // NEW GAME, starts play again, and closes the menu that a game over opened.
 // Enter in play does nothing.  About two play passes to every menu pass.
 KeyScript usual_mix(std::int64_t passes) {
-  const gb::host::KeyEvent esc{27, 1}, enter{13, 0x1C}, left{0, 0x4B}, right{0, 0x4D};
+  const gb::ports::KeyEvent esc{27, 1}, enter{13, 0x1C}, left{0, 0x4B}, right{0, 0x4D};
   KeyScript script;
   script.keys.push_back({2, enter});
   for (std::int64_t pass = 10; pass < passes; pass += 10) {

@@ -15,10 +15,10 @@
 namespace gb::console {
 namespace {
 
-class NullDisplay final : public host::Display {
+class NullDisplay final : public ports::Display {
  public:
   void set_graphics_mode(bool) override {}
-  void show(host::PagePixels pixels) override { benchmark::DoNotOptimize(pixels.data()); }
+  void show(ports::PagePixels pixels) override { benchmark::DoNotOptimize(pixels.data()); }
 };
 
 struct Bench {
@@ -93,7 +93,7 @@ void BM_FullPageFilledBox(benchmark::State& state) {
 BENCHMARK(BM_FullPageFilledBox);
 
 void BM_Memset64000(benchmark::State& state) {
-  static std::array<std::uint8_t, host::page_pixels> page;
+  static std::array<std::uint8_t, ports::page_pixels> page;
   int value = 0;
   for (auto _ : state) {
     std::memset(page.data(), value, page.size());
@@ -114,7 +114,7 @@ void BM_CopyPage(benchmark::State& state) {
 BENCHMARK(BM_CopyPage);
 
 void BM_Memcpy64000(benchmark::State& state) {
-  static std::array<std::uint8_t, host::page_pixels> from, to;
+  static std::array<std::uint8_t, ports::page_pixels> from, to;
   for (auto _ : state) {
     benchmark::DoNotOptimize(from.data());
     std::memcpy(to.data(), from.data(), to.size());

@@ -9,7 +9,7 @@
 
 #include "console/sound.h"
 #include "host/sdl/audio.h"
-#include "host/sdl/speaker_voice.h"
+#include "host/speaker_voice.h"
 
 namespace {
 

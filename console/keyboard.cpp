@@ -8,11 +8,11 @@ namespace gb::console {
 namespace {
 
 // What the keyboard delivers after Ctrl-Break: no key of its own.
-constexpr bool is_break(host::KeyEvent event) { return event.character == 0 && event.scan == 0; }
+constexpr bool is_break(ports::KeyEvent event) { return event.character == 0 && event.scan == 0; }
 
 // The enhanced keyboard marks its grey keys with E0h (and F0h) in place of 0,
 // so the grey and the keypad arrows are the same key to the game.
-constexpr bool is_extended(host::KeyEvent event) {
+constexpr bool is_extended(ports::KeyEvent event) {
   return event.character == 0 || event.character == 0xE0 || event.character == 0xF0;
 }
 
@@ -29,7 +29,7 @@ constexpr bool has_key_string(std::uint8_t scan) {
          (scan >= 0x4F && scan <= 0x8C);
 }
 
-KeyString translate(host::KeyEvent event) {
+KeyString translate(ports::KeyEvent event) {
   if (!is_extended(event)) {
     if (event.character == swallowed_character) return {};
     return KeyString::character(event.character);
@@ -45,10 +45,10 @@ KeyString KeyString::chr(std::int16_t code) {
   return character(static_cast<std::uint8_t>(code));
 }
 
-Keyboard::Keyboard(host::KeySource& source) : source_(source) {}
+Keyboard::Keyboard(ports::KeySource& source) : source_(source) {}
 
 KeyString Keyboard::poll_key() {
-  host::KeyEvent event;
+  ports::KeyEvent event;
   while (source_.take_key(event)) {
     if (!is_break(event)) return translate(event);
   }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "host/api/keys.h"
+#include "console/ports/keys.h"
 
 namespace gb::console {
 
@@ -37,11 +37,11 @@ class KeyString {
 
 class Keyboard {
  public:
-  explicit Keyboard(host::KeySource& source);
+  explicit Keyboard(ports::KeySource& source);
   KeyString poll_key();
 
  private:
-  host::KeySource& source_;
+  ports::KeySource& source_;
 };
 
 }  // namespace gb::console

@@ -7,7 +7,7 @@
 
 #include "console/events.h"
 #include "console/process.h"
-#include "host/api/time.h"
+#include "console/ports/time.h"
 
 namespace gb::console {
 
@@ -74,14 +74,14 @@ void Random::seed_random(double d) {
   state_ = ((hi ^ mid) << 8) | (state_ & 0xFFu);
 }
 
-Clock::Clock(host::TimeSource& source, Events* events) : source_(source), events_(events) {}
+Clock::Clock(ports::TimeSource& source, Events* events) : source_(source), events_(events) {}
 
 Single Clock::timer_seconds() {
   Single value;
   if (const auto seed = source_.next_seed()) {
     value = Single(*seed);
   } else {
-    const host::TimeOfDay t = source_.time_of_day();
+    const ports::TimeOfDay t = source_.time_of_day();
     const Extended hundredths =
         ((Extended(t.hours) * 60 + t.minutes) * 60 + t.seconds) * 100 + t.hundredths;
     value = hundredths / 100;

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace gb::host {
+namespace gb::ports {
 class TimeSource;
 }
 
@@ -103,11 +103,11 @@ class Random {
 // a replay dictates for this reading.
 class Clock {
  public:
-  explicit Clock(host::TimeSource& source, Events* events = nullptr);
+  explicit Clock(ports::TimeSource& source, Events* events = nullptr);
   Single timer_seconds();
 
  private:
-  host::TimeSource& source_;
+  ports::TimeSource& source_;
   Events* events_;
 };
 

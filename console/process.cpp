@@ -9,8 +9,8 @@
 #include <fpu_control.h>
 #include <thread>
 
-#include "host/api/quit.h"
-#include "host/api/terminal.h"
+#include "console/ports/quit.h"
+#include "console/ports/terminal.h"
 
 namespace gb::console {
 
@@ -73,14 +73,14 @@ std::uint16_t file_tag(std::string_view path) {
   return static_cast<std::uint16_t>((hash >> 16) ^ (hash & 0xFFFFu));
 }
 
-void write_hex4(host::Terminal& terminal, std::uint16_t value) {
+void write_hex4(ports::Terminal& terminal, std::uint16_t value) {
   constexpr std::string_view digits = "0123456789ABCDEF";
   const char text[4] = {digits[(value >> 12) & 0xF], digits[(value >> 8) & 0xF],
                         digits[(value >> 4) & 0xF], digits[value & 0xF]};
   terminal.write(std::string_view(text, sizeof text));
 }
 
-void write_error_report(host::Terminal& terminal, const RunTimeError& error) {
+void write_error_report(ports::Terminal& terminal, const RunTimeError& error) {
   terminal.write(crlf);
   terminal.write(message_text(error.code));
   terminal.write(message_text(ErrorCode::report_in));
@@ -93,7 +93,7 @@ void write_error_report(host::Terminal& terminal, const RunTimeError& error) {
   terminal.write(crlf);
 }
 
-void write_failure(host::Terminal& terminal, const RunTimeError& error) {
+void write_failure(ports::Terminal& terminal, const RunTimeError& error) {
   switch (failure_kind(error.code)) {
     case FailureKind::run_time:
       write_error_report(terminal, error);
@@ -136,7 +136,7 @@ class NumberUnit {
 
 // NO87 once chose software arithmetic over the coprocessor; the results are
 // the same either way, but its value is still echoed as the user expects.
-void echo_no87(host::Terminal& terminal) {
+void echo_no87(ports::Terminal& terminal) {
   const char* value = std::getenv("NO87");
   if (value == nullptr) return;
   while (*value == ' ') ++value;
@@ -179,7 +179,7 @@ void raise_error(int error_number, std::source_location site) {
 
 void end_program() { throw ProgramEnd{0}; }
 
-Runtime::Runtime(host::Terminal& terminal, bool exit_prompt_allowed)
+Runtime::Runtime(ports::Terminal& terminal, bool exit_prompt_allowed)
     : terminal_(terminal), exit_prompt_allowed_(exit_prompt_allowed) {}
 
 void Runtime::register_shutdown(ShutdownSlot slot, std::function<void()> step) {
@@ -197,7 +197,7 @@ int Runtime::start_runtime(const std::function<void()>& program) {
   } catch (const ProgramEnd& end) {
     shutdown(false);
     return end.exit_status;
-  } catch (const host::QuitRequest&) {
+  } catch (const ports::QuitRequest&) {
     shutdown(false);
     return 0;
   } catch (...) {

@@ -9,7 +9,7 @@
 #include <source_location>
 #include <string_view>
 
-namespace gb::host {
+namespace gb::ports {
 class Terminal;
 }
 
@@ -71,14 +71,14 @@ enum class ShutdownSlot { sound_off, display_back, input_back };
 class Runtime {
  public:
   // A headless run passes false: it never waits at a prompt.
-  Runtime(host::Terminal& terminal, bool exit_prompt_allowed);
+  Runtime(ports::Terminal& terminal, bool exit_prompt_allowed);
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
   // At start only, before start_runtime; a later step replaces an earlier one.
   void register_shutdown(ShutdownSlot slot, std::function<void()> step);
   // Prepares the number unit, echoes NO87, runs the program and shuts down.
-  // Exit status: 0 after a normal end, ProgramEnd or host::QuitRequest; 1 after
+  // Exit status: 0 after a normal end, ProgramEnd or ports::QuitRequest; 1 after
   // a run-time error; 255 after a low-level failure.  Any other exception is
   // passed on after shutdown.
   int start_runtime(const std::function<void()>& program);
@@ -92,7 +92,7 @@ class Runtime {
   void exit_prompt();
   void run_slot(ShutdownSlot slot);
 
-  host::Terminal& terminal_;
+  ports::Terminal& terminal_;
   bool exit_prompt_allowed_;
   std::array<std::function<void()>, 3> slots_;
   bool shut_down_ = false;

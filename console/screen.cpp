@@ -49,7 +49,7 @@ FillEntry FillQueue::take() {
   return entry;
 }
 
-Screen::Screen(host::Display& display, std::size_t fill_capacity)
+Screen::Screen(ports::Display& display, std::size_t fill_capacity)
     : display_(display), fill_queue_(fill_capacity) {}
 
 void Screen::require_graphics_mode() const {

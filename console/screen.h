@@ -9,24 +9,24 @@
 #include <memory>
 
 #include "console/numbers.h"
-#include "host/api/display.h"
+#include "console/ports/display.h"
 
 namespace gb::console {
 
 using ColourIndex = std::uint8_t;
 
-inline constexpr int page_width = host::page_width;
-inline constexpr int page_height = host::page_height;
+inline constexpr int page_width = ports::page_width;
+inline constexpr int page_height = ports::page_height;
 inline constexpr int page_count = 2;  // the game uses pages 0 and 1
 inline constexpr std::int16_t graphics_mode = 7;
 inline constexpr std::int16_t text_mode = 0;
 
-using host::Rgb;
+using ports::Rgb;
 // The default palette, in ColourIndex order; the host shows it.
-inline constexpr const std::array<Rgb, 16>& default_palette = host::default_palette;
+inline constexpr const std::array<Rgb, 16>& default_palette = ports::default_palette;
 
 struct DisplayPage {
-  std::array<ColourIndex, host::page_pixels> pixels{};
+  std::array<ColourIndex, ports::page_pixels> pixels{};
   ColourIndex& at(int x, int y) { return pixels[y * page_width + x]; }
   ColourIndex at(int x, int y) const { return pixels[y * page_width + x]; }
 };
@@ -97,7 +97,7 @@ inline constexpr std::size_t default_fill_capacity = 16384;
 
 class Screen {
  public:
-  explicit Screen(host::Display& display, std::size_t fill_capacity = default_fill_capacity);
+  explicit Screen(ports::Display& display, std::size_t fill_capacity = default_fill_capacity);
 
   void set_screen_mode(std::int16_t mode, std::int16_t drawing_page, std::int16_t visible_page);
   void copy_page(std::int16_t source, std::int16_t destination);
@@ -118,7 +118,7 @@ class Screen {
  private:
   void enter_graphics_mode();
 
-  host::Display& display_;
+  ports::Display& display_;
   ScreenState state_{};
   FillQueue fill_queue_;
 };

@@ -11,7 +11,7 @@ namespace gb::console {
 
 namespace {
 
-using host::timer_clock_hz;
+using ports::timer_clock_hz;
 constexpr std::uint32_t max_units = 65535;
 // Frequencies below this would need a divisor above 16 bits.
 constexpr int lowest_frequency = 37;
@@ -84,7 +84,7 @@ Articulated articulate(std::uint32_t units, MusicSettings::Articulation articula
 // ---------------------------------------------------------------------------
 // The queue and its player
 
-SoundQueue::SoundQueue(host::TickSource& ticks, host::Speaker& speaker, Events* events)
+SoundQueue::SoundQueue(ports::TickSource& ticks, ports::Speaker& speaker, Events* events)
     : ticks_(ticks), speaker_(speaker), events_(events) {}
 
 SoundQueue::~SoundQueue() { stop_player(); }
@@ -285,7 +285,7 @@ int Sound::read_semitone(Reader& reader, int letter) {
   return semitone;
 }
 
-Sound::Sound(host::TickSource& ticks, host::Speaker& speaker, Events* events)
+Sound::Sound(ports::TickSource& ticks, ports::Speaker& speaker, Events* events)
     : queue_(ticks, speaker, events) {}
 
 void Sound::play_music(std::string_view text) {

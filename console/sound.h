@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "console/numbers.h"
-#include "host/api/sound.h"
+#include "console/ports/sound.h"
 
 namespace gb::console {
 
@@ -40,7 +40,7 @@ struct MusicSettings {
 // player itself, which the tick source drives on its own thread.  Every
 // change of the shared state happens under one mutex, so an append and its
 // count are one step for the player, and the player takes one whole entry.
-class SoundQueue final : public host::TickSink {
+class SoundQueue final : public ports::TickSink {
  public:
   static constexpr int ring_bytes = 192;
   static constexpr int entry_bytes = 5;
@@ -49,7 +49,7 @@ class SoundQueue final : public host::TickSink {
 
   enum class Enqueue { accepted, full, bad_frequency };
 
-  SoundQueue(host::TickSource& ticks, host::Speaker& speaker, Events* events = nullptr);
+  SoundQueue(ports::TickSource& ticks, ports::Speaker& speaker, Events* events = nullptr);
   SoundQueue(const SoundQueue&) = delete;
   SoundQueue& operator=(const SoundQueue&) = delete;
   // Stops the player, so that no tick reaches a queue that is gone.
@@ -81,8 +81,8 @@ class SoundQueue final : public host::TickSink {
   SoundEntry entry_at(int offset) const;
   void clear_player();
 
-  host::TickSource& ticks_;
-  host::Speaker& speaker_;
+  ports::TickSource& ticks_;
+  ports::Speaker& speaker_;
   Events* events_;
 
   mutable std::mutex mutex_;
@@ -96,7 +96,7 @@ class SoundQueue final : public host::TickSink {
 
 class Sound {
  public:
-  Sound(host::TickSource& ticks, host::Speaker& speaker, Events* events = nullptr);
+  Sound(ports::TickSource& ticks, ports::Speaker& speaker, Events* events = nullptr);
 
   void play_music(std::string_view text);
   void play_tone(std::int16_t frequency, Single duration);

@@ -45,7 +45,7 @@ namespace {
 // and the menu now and then.  No Enter comes after the about page, so the
 // run never chooses QUIT.
 KeyScript busy_script() {
-  const host::KeyEvent esc{27, 1}, enter{13, 0x1C}, down{0, 0x50}, left{0, 0x4B}, right{0, 0x4D},
+  const ports::KeyEvent esc{27, 1}, enter{13, 0x1C}, down{0, 0x50}, left{0, 0x4B}, right{0, 0x4D},
       space{32, 0x39};
   KeyScript script;
   script.keys = {{2, down}, {3, enter}, {8, space}, {20, down}, {21, enter}, {25, space}};

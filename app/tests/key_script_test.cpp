@@ -8,7 +8,7 @@
 namespace gb::app {
 namespace {
 
-using host::KeyEvent;
+using ports::KeyEvent;
 
 KeyScript parse(const std::string& text) {
   std::istringstream in(text);
@@ -104,15 +104,15 @@ TEST(KeyFeeder, KeysEnterBeforeTheirPassAndAFullBufferLosesThem) {
   keys.push_back({4, {99, 0}});
   keys.push_back({9, {100, 0}});  // the feed skips pass 9: the key never enters
   keys.push_back({10, {101, 0}});
-  host::KeyBuffer buffer;
+  ports::KeyBuffer buffer;
   KeyFeeder feeder(keys, buffer);
   feeder.feed(0);
   feeder.feed(1);
   EXPECT_EQ(buffer.size(), 0);
   feeder.feed(2);
-  EXPECT_EQ(buffer.size(), host::KeyBuffer::capacity);
+  EXPECT_EQ(buffer.size(), ports::KeyBuffer::capacity);
   KeyEvent event;
-  for (int i = 0; i < host::KeyBuffer::capacity; ++i) {
+  for (int i = 0; i < ports::KeyBuffer::capacity; ++i) {
     ASSERT_TRUE(buffer.take_key(event));
     EXPECT_EQ(event.character, i + 1);  // 16 and 17 were lost
   }

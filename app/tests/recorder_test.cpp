@@ -10,12 +10,12 @@
 namespace gb::app {
 namespace {
 
-using host::KeyEvent;
+using ports::KeyEvent;
 
 // A window's key source: taking a key first pumps the events that arrived.
-class PumpingKeys final : public host::KeySource {
+class PumpingKeys final : public ports::KeySource {
  public:
-  explicit PumpingKeys(host::KeyBuffer& buffer) : buffer_(buffer) {}
+  explicit PumpingKeys(ports::KeyBuffer& buffer) : buffer_(buffer) {}
   bool take_key(KeyEvent& event) override {
     if (arriving_) buffer_.push(*arriving_);
     arriving_.reset();
@@ -24,14 +24,14 @@ class PumpingKeys final : public host::KeySource {
   std::optional<KeyEvent> arriving_;
 
  private:
-  host::KeyBuffer& buffer_;
+  ports::KeyBuffer& buffer_;
 };
 
 TEST(Recorder, EachKeyGoesToThePassWhosePollSeesItFirst) {
   char* data = nullptr;
   std::size_t size = 0;
   std::FILE* file = open_memstream(&data, &size);
-  host::KeyBuffer buffer;
+  ports::KeyBuffer buffer;
   PumpingKeys window(buffer);
   Recorder recorder(file, window);
   buffer.set_listener(&recorder);

@@ -16,10 +16,10 @@
 
 namespace gb::console::screen_test {
 
-class RecordingDisplay final : public host::Display {
+class RecordingDisplay final : public ports::Display {
  public:
   void set_graphics_mode(bool graphics) override { modes.push_back(graphics); }
-  void show(host::PagePixels pixels) override {
+  void show(ports::PagePixels pixels) override {
     ++shows;
     last_shown.assign(pixels.begin(), pixels.end());
   }

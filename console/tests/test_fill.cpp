@@ -171,7 +171,7 @@ TEST_F(ScreenTest, FillPaintsExactlyTheConnectedRegion) {
                colours.border);
 
     int wrong = 0;
-    for (int i = 0; i < host::page_pixels; ++i) wrong += page().pixels[i] != expected.pixels[i];
+    for (int i = 0; i < ports::page_pixels; ++i) wrong += page().pixels[i] != expected.pixels[i];
     ASSERT_EQ(wrong, 0) << "picture " << picture << " from " << x << "," << y << ", region of "
                         << region.size();
   }

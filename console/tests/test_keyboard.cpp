@@ -9,7 +9,7 @@
 namespace gb::console {
 namespace {
 
-using host::KeyEvent;
+using ports::KeyEvent;
 
 constexpr KeyEvent grey(std::uint8_t scan) { return {0xE0, scan}; }
 constexpr KeyEvent plain(std::uint8_t scan) { return {0x00, scan}; }
@@ -25,7 +25,7 @@ struct Typed {
   explicit Typed(const std::vector<KeyEvent>& events) {
     for (const KeyEvent e : events) buffer.push(e);
   }
-  host::KeyBuffer buffer;
+  ports::KeyBuffer buffer;
   Keyboard keyboard{buffer};
 };
 
@@ -152,11 +152,11 @@ TEST(KeyStringTest, ChrOutsideTheCharacterCodesIsIllegalFunctionCall) {
 
 TEST(KeyBufferTest, AFullBufferLosesTheKeyAndKeepsTheFirstFifteen) {
   Typed typed_keys({});
-  for (int i = 1; i <= host::KeyBuffer::capacity; ++i) {
+  for (int i = 1; i <= ports::KeyBuffer::capacity; ++i) {
     EXPECT_TRUE(typed_keys.buffer.push(typed(static_cast<std::uint8_t>('a' + i - 1))));
   }
   EXPECT_FALSE(typed_keys.buffer.push(typed('z')));
-  for (int i = 1; i <= host::KeyBuffer::capacity; ++i) {
+  for (int i = 1; i <= ports::KeyBuffer::capacity; ++i) {
     EXPECT_EQ(typed_keys.keyboard.poll_key(), one(static_cast<std::uint8_t>('a' + i - 1)));
   }
   EXPECT_TRUE(typed_keys.keyboard.poll_key().empty());

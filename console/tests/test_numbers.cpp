@@ -11,7 +11,7 @@
 #include "console/events.h"
 #include "console/numbers.h"
 #include "console/process.h"
-#include "host/api/time.h"
+#include "console/ports/time.h"
 
 namespace gb::console {
 namespace {
@@ -141,10 +141,10 @@ TEST(Random, SeedReplacesTheUpperSixteenBits) {
   }
 }
 
-struct FixedTime final : host::TimeSource {
-  host::TimeOfDay now;
+struct FixedTime final : ports::TimeSource {
+  ports::TimeOfDay now;
   std::vector<float> seeds;
-  host::TimeOfDay time_of_day() override { return now; }
+  ports::TimeOfDay time_of_day() override { return now; }
   std::optional<float> next_seed() override {
     if (seeds.empty()) return std::nullopt;
     const float seed = seeds.front();
@@ -160,7 +160,7 @@ struct SeedLog final : Events {
 
 TEST(Clock, SecondsSinceMidnightRoundedToSingle) {
   struct Case {
-    host::TimeOfDay now;
+    ports::TimeOfDay now;
     float expected;
   };
   const Case cases[] = {{{12, 0, 0, 50}, 43200.5f},

@@ -10,8 +10,8 @@
 
 #include "console/numbers.h"
 #include "console/process.h"
-#include "host/api/quit.h"
-#include "host/api/terminal.h"
+#include "console/ports/quit.h"
+#include "console/ports/terminal.h"
 
 namespace gb::console {
 namespace {
@@ -23,7 +23,7 @@ struct Log {
   std::string output;
 };
 
-struct FakeTerminal final : host::Terminal {
+struct FakeTerminal final : ports::Terminal {
   explicit FakeTerminal(Log& log) : log(log) {}
   void write(std::string_view bytes) override {
     log.output += bytes;
@@ -92,7 +92,7 @@ TEST(Runtime, PromptOnlyWhenAllowedAndBothEndsAreTheConsole) {
 
 TEST(Runtime, OrderlyEndsShutDownQuietlyWithStatusZero) {
   const std::function<void()> programs[] = {
-      [] {}, [] { end_program(); }, [] { throw host::QuitRequest{}; }};
+      [] {}, [] { end_program(); }, [] { throw ports::QuitRequest{}; }};
   for (const auto& program : programs) {
     Fixture f;
     EXPECT_EQ(f.run(program), 0);

@@ -21,10 +21,10 @@ struct EntryLog final : Events {
 };
 
 // A tick source that ticks only when told to (or when the caller waits).
-struct ManualTicks final : host::TickSource {
-  host::TickSink* sink = nullptr;
+struct ManualTicks final : ports::TickSource {
+  ports::TickSink* sink = nullptr;
   int waits = 0;
-  void start(host::TickSink& s) override { sink = &s; }
+  void start(ports::TickSink& s) override { sink = &s; }
   void stop() override { sink = nullptr; }
   void wait_tick() override {
     ++waits;
@@ -36,7 +36,7 @@ struct ManualTicks final : host::TickSource {
 };
 
 // What the player does to the speaker, as "on", "off" and divisors.
-struct SpeakerLog final : host::Speaker {
+struct SpeakerLog final : ports::Speaker {
   std::vector<std::string> calls;
   void gate(bool on) override { calls.push_back(on ? "on" : "off"); }
   void load_divisor(std::uint16_t divisor) override { calls.push_back(std::to_string(divisor)); }
@@ -227,7 +227,7 @@ TEST(SoundPlayer, ATickOnItsWayWhenThePlayerStopsIsIgnored) {
   Sound sound{ticks, speaker};
   sound.play_music("mb l20 abbbcccc");
   ticks.tick();
-  host::TickSink* late = ticks.sink;  // the tick thread had the sink in hand
+  ports::TickSink* late = ticks.sink;  // the tick thread had the sink in hand
   sound.stop_player();
   sound.play_music("mb");  // queues nothing, so the player stays stopped
   late->tick();

@@ -16,14 +16,14 @@
 #include "game/keys.h"
 #include "game/loop.h"
 #include "game/state.h"
-#include "host/api/display.h"
-#include "host/api/keys.h"
-#include "host/api/sound.h"
-#include "host/api/time.h"
+#include "console/ports/display.h"
+#include "console/ports/keys.h"
+#include "console/ports/sound.h"
+#include "console/ports/time.h"
 
 namespace gb::game::testing {
 
-using Page = std::array<std::uint8_t, host::page_pixels>;
+using Page = std::array<std::uint8_t, ports::page_pixels>;
 
 // Every sound entry, in the order the game queued them.
 class SoundLog final : public console::Events {
@@ -34,11 +34,11 @@ class SoundLog final : public console::Events {
 
 // Counts the shows and keeps the last page shown, with the number of sound
 // entries that had been queued when it was shown.
-class RecordingDisplay final : public host::Display {
+class RecordingDisplay final : public ports::Display {
  public:
   explicit RecordingDisplay(const SoundLog& sounds) : sounds_(sounds) {}
   void set_graphics_mode(bool) override {}
-  void show(host::PagePixels pixels) override {
+  void show(ports::PagePixels pixels) override {
     ++shows;
     std::copy(pixels.begin(), pixels.end(), last_shown.begin());
     sounds_at_last_show = sounds_.entries.size();
@@ -52,37 +52,37 @@ class RecordingDisplay final : public host::Display {
 };
 
 // A player tick is delivered each time the sound service waits for one.
-class StepTicks final : public host::TickSource {
+class StepTicks final : public ports::TickSource {
  public:
-  void start(host::TickSink& sink) override { sink_ = &sink; }
+  void start(ports::TickSink& sink) override { sink_ = &sink; }
   void stop() override { sink_ = nullptr; }
   void wait_tick() override {
     if (sink_ != nullptr) sink_->tick();
   }
 
  private:
-  host::TickSink* sink_ = nullptr;
+  ports::TickSink* sink_ = nullptr;
 };
 
-class QuietSpeaker final : public host::Speaker {
+class QuietSpeaker final : public ports::Speaker {
  public:
   void gate(bool) override {}
   void load_divisor(std::uint16_t) override {}
 };
 
-class FixedTime final : public host::TimeSource {
+class FixedTime final : public ports::TimeSource {
  public:
-  host::TimeOfDay time_of_day() override { return {12, 0, 0, 50}; }
+  ports::TimeOfDay time_of_day() override { return {12, 0, 0, 50}; }
 };
 
 namespace keys {
-inline constexpr host::KeyEvent esc{27, 0x01};
-inline constexpr host::KeyEvent enter{13, 0x1C};
-inline constexpr host::KeyEvent up{0, 0x48};
-inline constexpr host::KeyEvent down{0, 0x50};
-inline constexpr host::KeyEvent left{0, 0x4B};
-inline constexpr host::KeyEvent right{0, 0x4D};
-inline constexpr host::KeyEvent letter_a{'a', 0x1E};
+inline constexpr ports::KeyEvent esc{27, 0x01};
+inline constexpr ports::KeyEvent enter{13, 0x1C};
+inline constexpr ports::KeyEvent up{0, 0x48};
+inline constexpr ports::KeyEvent down{0, 0x50};
+inline constexpr ports::KeyEvent left{0, 0x4B};
+inline constexpr ports::KeyEvent right{0, 0x4D};
+inline constexpr ports::KeyEvent letter_a{'a', 0x1E};
 }  // namespace keys
 
 // Colours as read back from a page.
@@ -145,7 +145,7 @@ class GameFixture {
     state.ball_dir_y = dir_y;
   }
 
-  void press(host::KeyEvent key) { ASSERT_TRUE(keys_buffer.push(key)); }
+  void press(ports::KeyEvent key) { ASSERT_TRUE(keys_buffer.push(key)); }
   PassOutcome pass() { return run_pass(state, console); }
 
   std::uint8_t drawn(int x, int y) const { return screen.drawing_page().at(x, y); }
@@ -155,7 +155,7 @@ class GameFixture {
   int cell_pixels(const Page& page, int row, int column, std::uint8_t colour) const {
     int count = 0;
     for (int y = 8 * (row - 1); y < 8 * row; ++y)
-      for (int x = 8 * (column - 1); x < 8 * column; ++x) count += page[y * host::page_width + x] == colour;
+      for (int x = 8 * (column - 1); x < 8 * column; ++x) count += page[y * ports::page_width + x] == colour;
     return count;
   }
   Page drawing_copy() const {
@@ -166,7 +166,7 @@ class GameFixture {
 
   SoundLog sounds;
   RecordingDisplay display{sounds};
-  host::KeyBuffer keys_buffer;
+  ports::KeyBuffer keys_buffer;
   StepTicks ticks;
   QuietSpeaker speaker;
   FixedTime time;

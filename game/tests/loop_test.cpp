@@ -118,7 +118,7 @@ TEST_F(LoopTest, ShownPictureIsThePlayfieldWithBallPaddleAndPanel) {
   prepare_play();
   ASSERT_EQ(pass().end, PassEnd::shown);
   const Page& shown = display.last_shown;
-  auto at = [&](int x, int y) { return shown[y * host::page_width + x]; };
+  auto at = [&](int x, int y) { return shown[y * ports::page_width + x]; };
   EXPECT_EQ(at(0, 100), 7);    // the frame's left edge
   EXPECT_EQ(at(50, 150), green);
   EXPECT_EQ(at(107, 107), 1);  // the ball, moved by one step each way

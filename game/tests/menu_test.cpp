@@ -11,7 +11,7 @@ class MenuTest : public ::testing::Test, public GameFixture {};
 TEST_F(MenuTest, ArrowsMoveTheChoiceAndWrapRound) {
   struct Case {
     float from;
-    host::KeyEvent key;
+    ports::KeyEvent key;
     float to;
   };
   for (const Case c : {Case{0, keys::up, 3}, Case{3, keys::down, 0}, Case{1, keys::down, 2},
@@ -35,7 +35,7 @@ TEST_F(MenuTest, MenuIsDrawnOverTheLastPlayfield) {
   ASSERT_EQ(pass().end, PassEnd::shown);
   ASSERT_EQ(pass().kind, PassKind::menu);
   const Page& shown = display.last_shown;
-  auto at = [&](int x, int y) { return shown[y * host::page_width + x]; };
+  auto at = [&](int x, int y) { return shown[y * ports::page_width + x]; };
   EXPECT_EQ(at(75, 50), 7);    // outer outline
   EXPECT_EQ(at(80, 100), 8);   // shadow strip left of the panel
   EXPECT_EQ(at(150, 130), 0);  // inside the black panel
@@ -85,7 +85,7 @@ TEST_F(MenuTest, NewGameStartsAFreshFieldWithoutShowing) {
 TEST_F(MenuTest, QuitIsReportedAndThenEndsTheProgram) {
   class Player final : public PassObserver {
    public:
-    explicit Player(host::KeyBuffer& keys) : keys_(keys) {}
+    explicit Player(ports::KeyBuffer& keys) : keys_(keys) {}
     void pass_begins(std::int64_t index) override {
       if (index == 2) keys_.push(keys::up);
       if (index == 3) keys_.push(keys::enter);
@@ -99,7 +99,7 @@ TEST_F(MenuTest, QuitIsReportedAndThenEndsTheProgram) {
     std::vector<PassKind> kinds;
 
    private:
-    host::KeyBuffer& keys_;
+    ports::KeyBuffer& keys_;
   } player(keys_buffer);
   EXPECT_THROW(start_program(state, console, &player), console::ProgramEnd);
   ASSERT_EQ(player.ends.size(), 4u);
@@ -117,7 +117,7 @@ TEST_F(MenuTest, EnterOnHelpShowsTheMenuOnceMoreThenTheHelpPage) {
   EXPECT_EQ(menu.kind, PassKind::menu);
   EXPECT_EQ(menu.end, PassEnd::shown);
   EXPECT_EQ(display.shows, shows + 1);
-  EXPECT_EQ(display.last_shown[50 * host::page_width + 75], 7);
+  EXPECT_EQ(display.last_shown[50 * ports::page_width + 75], 7);
   EXPECT_EQ(state.help_open.value(), 2.0f);
   EXPECT_EQ(pass().kind, PassKind::help);
 }
@@ -135,7 +135,7 @@ const PageCase page_cases[] = {
 
 TEST_F(MenuTest, PageClosesOnAnyKeyAndTheMenuReturnsAfterOneShownPlayPass) {
   for (const PageCase& page : page_cases) {
-    for (const host::KeyEvent key : {keys::letter_a, keys::enter, keys::esc, keys::up}) {
+    for (const ports::KeyEvent key : {keys::letter_a, keys::enter, keys::esc, keys::up}) {
       SCOPED_TRACE(page.name);
       prepare_menu(1);
       state.*page.flag = 2;
@@ -143,7 +143,7 @@ TEST_F(MenuTest, PageClosesOnAnyKeyAndTheMenuReturnsAfterOneShownPlayPass) {
       EXPECT_EQ(idle.kind, page.kind);
       EXPECT_EQ(idle.end, PassEnd::shown);
       EXPECT_EQ((state.*page.flag).value(), 2.0f);
-      EXPECT_EQ(display.last_shown[100 * host::page_width + 160], 0);  // a black page
+      EXPECT_EQ(display.last_shown[100 * ports::page_width + 160], 0);  // a black page
 
       press(key);
       const int shows = display.shows;

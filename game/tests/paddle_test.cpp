@@ -12,7 +12,7 @@ TEST_F(PaddleTest, KeysMoveThePaddleWithinItsLimits) {
   struct Case {
     const char* name;
     float x, y;
-    host::KeyEvent key;
+    ports::KeyEvent key;
     float after_x, after_y;
   };
   const Case cases[] = {
@@ -25,7 +25,7 @@ TEST_F(PaddleTest, KeysMoveThePaddleWithinItsLimits) {
       {"to the top limit", 130, 134, keys::up, 130, 126},
       {"bottom limit kept", 130, 190, keys::down, 130, 190},
       {"up", 130, 190, keys::up, 130, 182},
-      {"a capital K is no arrow", 130, 190, host::KeyEvent{'K', 0x25}, 130, 190},
+      {"a capital K is no arrow", 130, 190, ports::KeyEvent{'K', 0x25}, 130, 190},
       {"Enter does nothing", 130, 190, keys::enter, 130, 190},
   };
   for (const Case& c : cases) {

@@ -15,7 +15,7 @@ class PanelTest : public ::testing::Test, public GameFixture {
  protected:
   int icons_shown(const Page& page) const {
     int count = 0;
-    for (const int x : icon_x) count += page[23 * host::page_width + x] == blue;
+    for (const int x : icon_x) count += page[23 * ports::page_width + x] == blue;
     return count;
   }
 };
@@ -32,9 +32,9 @@ Page panel_for(float balls, float score, float stones_left) {
 }
 
 bool same_panel(const Page& a, const Page& b) {
-  for (int y = 0; y < host::page_height; ++y)
-    for (int x = 250; x < host::page_width; ++x)
-      if (a[y * host::page_width + x] != b[y * host::page_width + x]) return false;
+  for (int y = 0; y < ports::page_height; ++y)
+    for (int x = 250; x < ports::page_width; ++x)
+      if (a[y * ports::page_width + x] != b[y * ports::page_width + x]) return false;
   return true;
 }
 

@@ -47,7 +47,7 @@ TEST_F(StonesTest, TwoStonesInOneCellBreakTogether) {
   EXPECT_EQ(state.stone_state[1], 2);
   EXPECT_EQ(notes_with_divisor(g_note), 2);
   EXPECT_EQ(state.ball_dir_y.value(), 2.0f);
-  EXPECT_EQ(display.last_shown[55 * host::page_width + 105], green);  // erased
+  EXPECT_EQ(display.last_shown[55 * ports::page_width + 105], green);  // erased
 }
 
 TEST_F(StonesTest, OneStoneUnderTwoProbesScoresTwiceAndSetsBothDirections) {

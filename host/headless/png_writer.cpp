@@ -33,9 +33,9 @@ void ignore_png_warning(png_structp, png_const_charp) {}
 bool encode(png_structp png, png_infop info, std::FILE* file, png_colorp palette, png_bytepp rows) {
   if (setjmp(png_jmpbuf(png)) != 0) return false;
   png_init_io(png, file);
-  png_set_IHDR(png, info, page_width, page_height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, ports::page_width, ports::page_height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_PLTE(png, info, palette, static_cast<int>(default_palette.size()));
+  png_set_PLTE(png, info, palette, static_cast<int>(ports::default_palette.size()));
   png_set_rows(png, info, rows);
   png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
   return true;
@@ -47,15 +47,15 @@ bool encode(png_structp png, png_infop info, std::FILE* file, png_colorp palette
 
 }  // namespace
 
-void write_page_png(const std::string& path, PagePixels pixels) {
-  std::array<png_color, default_palette.size()> palette{};
+void write_page_png(const std::string& path, ports::PagePixels pixels) {
+  std::array<png_color, ports::default_palette.size()> palette{};
   for (std::size_t i = 0; i < palette.size(); ++i) {
-    palette[i] = {default_palette[i].red, default_palette[i].green, default_palette[i].blue};
+    palette[i] = {ports::default_palette[i].red, ports::default_palette[i].green, ports::default_palette[i].blue};
   }
-  std::array<png_bytep, page_height> rows{};
-  for (int y = 0; y < page_height; ++y) {
+  std::array<png_bytep, ports::page_height> rows{};
+  for (int y = 0; y < ports::page_height; ++y) {
     // libpng only reads the rows that it writes.
-    rows[y] = const_cast<png_bytep>(pixels.data() + y * page_width);
+    rows[y] = const_cast<png_bytep>(pixels.data() + y * ports::page_width);
   }
 
   std::FILE* file = std::fopen(path.c_str(), "wb");

@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "host/api/display.h"
+#include "console/ports/display.h"
 
 namespace gb::host {
 
 // Throws std::runtime_error("<path>: <reason>") when the file cannot be written.
-void write_page_png(const std::string& path, PagePixels pixels);
+void write_page_png(const std::string& path, ports::PagePixels pixels);
 
 }  // namespace gb::host

@@ -3,11 +3,11 @@
 // without a window.
 #pragma once
 
-#include "host/api/terminal.h"
+#include "console/ports/terminal.h"
 
 namespace gb::host {
 
-class StdioTerminal final : public Terminal {
+class StdioTerminal final : public ports::Terminal {
  public:
   // Straight to file descriptor 1, unbuffered, so that a report is out even
   // if the process ends at once after it.

@@ -11,11 +11,11 @@ constexpr std::uint64_t hundredths_per_day = 24ULL * 60 * 60 * 100;
 
 }  // namespace
 
-VirtualClock::VirtualClock(TimeOfDay start, int fps)
+VirtualClock::VirtualClock(ports::TimeOfDay start, int fps)
     : start_hundredths_(((static_cast<std::uint64_t>(start.hours) * 60 + start.minutes) * 60 +
                          start.seconds) * 100 + start.hundredths),
-      units_per_second_(std::uint64_t{timer_clock_hz} * static_cast<std::uint64_t>(fps)),
-      tick_period_(std::uint64_t{cycles_per_player_tick} * static_cast<std::uint64_t>(fps)) {
+      units_per_second_(std::uint64_t{ports::timer_clock_hz} * static_cast<std::uint64_t>(fps)),
+      tick_period_(std::uint64_t{ports::cycles_per_player_tick} * static_cast<std::uint64_t>(fps)) {
   if (fps < 1 || fps > 1000) throw std::invalid_argument("fps must be 1..1000");
 }
 
@@ -28,12 +28,12 @@ void VirtualClock::advance_frame() {
 
 void VirtualClock::add_seed(float seconds) { seeds_.push_back(seconds); }
 
-TimeOfDay VirtualClock::time_of_day() {
+ports::TimeOfDay VirtualClock::time_of_day() {
   // Whole hundredths of elapsed time: truncated, never rounded up.
   const std::uint64_t elapsed = now_ / units_per_second_ * 100 +
                                 now_ % units_per_second_ * 100 / units_per_second_;
   std::uint64_t t = (start_hundredths_ + elapsed) % hundredths_per_day;
-  TimeOfDay day;
+  ports::TimeOfDay day;
   day.hundredths = static_cast<int>(t % 100);
   t /= 100;
   day.seconds = static_cast<int>(t % 60);
@@ -48,7 +48,7 @@ std::optional<float> VirtualClock::next_seed() {
   return seeds_[next_seed_++];
 }
 
-void VirtualClock::start(TickSink& sink) {
+void VirtualClock::start(ports::TickSink& sink) {
   if (sink_ == nullptr) next_tick_ = next_tick_after(now_);
   sink_ = &sink;
 }

@@ -7,29 +7,29 @@
 #include <optional>
 #include <vector>
 
-#include "host/api/sound.h"
-#include "host/api/time.h"
+#include "console/ports/sound.h"
+#include "console/ports/time.h"
 
 namespace gb::host {
 
 // Time is kept exactly, in units of 1/(1193180 * fps) s: a shown pass is
 // 1193180 units and a player tick 2048 * fps units.  Ticks fall on the
 // multiples of the tick period since virtual time 0.
-class VirtualClock final : public TickSource, public TimeSource {
+class VirtualClock final : public ports::TickSource, public ports::TimeSource {
  public:
-  static constexpr std::uint64_t units_per_frame = timer_clock_hz;
+  static constexpr std::uint64_t units_per_frame = ports::timer_clock_hz;
 
-  VirtualClock(TimeOfDay start, int fps);  // fps 1..1000; std::invalid_argument otherwise
+  VirtualClock(ports::TimeOfDay start, int fps);  // fps 1..1000; std::invalid_argument otherwise
 
   // One shown pass: 1/fps s; every tick that falls due on the way is delivered.
   void advance_frame();
   // The seed lines of a key script, handed out in order by next_seed().
   void add_seed(float seconds);
 
-  TimeOfDay time_of_day() override;
+  ports::TimeOfDay time_of_day() override;
   std::optional<float> next_seed() override;
 
-  void start(TickSink& sink) override;
+  void start(ports::TickSink& sink) override;
   void stop() override;
   // Advances to the next tick and delivers it; returns at once when no
   // player is started, as there is no tick to wait for then.
@@ -49,13 +49,13 @@ class VirtualClock final : public TickSource, public TimeSource {
   std::uint64_t now_ = 0;
   std::uint64_t next_tick_ = 0;  // time of the next tick while a sink is started
   std::uint64_t delivered_ = 0;
-  TickSink* sink_ = nullptr;
+  ports::TickSink* sink_ = nullptr;
   std::vector<float> seeds_;
   std::size_t next_seed_ = 0;
 };
 
 // A speaker nobody hears.
-class SilentSpeaker final : public Speaker {
+class SilentSpeaker final : public ports::Speaker {
  public:
   void gate(bool) override {}
   void load_divisor(std::uint16_t) override {}

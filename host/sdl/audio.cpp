@@ -59,7 +59,7 @@ AudioOutput::~AudioOutput() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-TickSource& AudioOutput::ticks() {
+ports::TickSource& AudioOutput::ticks() {
   if (sample_ticks_) return *sample_ticks_;
   return *realtime_ticks_;
 }

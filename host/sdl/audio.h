@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "host/api/sound.h"
-#include "host/sdl/realtime_ticks.h"
-#include "host/sdl/speaker_voice.h"
+#include "console/ports/sound.h"
+#include "host/tick_sources.h"
+#include "host/speaker_voice.h"
 
 namespace gb::host {
 
@@ -29,8 +29,8 @@ class AudioOutput {
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
 
-  TickSource& ticks();
-  Speaker& speaker() { return *voice_; }
+  ports::TickSource& ticks();
+  ports::Speaker& speaker() { return *voice_; }
   // What the device gave; 0 when there is no device.
   int device_buffer_frames() const { return frames_; }
   int sample_rate() const { return rate_; }

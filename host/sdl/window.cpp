@@ -13,7 +13,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/api/quit.h"
+#include "console/ports/quit.h"
+#include "host/sdl/sdl_keys.h"
 
 namespace gb::host {
 
@@ -24,7 +25,7 @@ constexpr std::int64_t ns_per_s = 1'000'000'000;
 
 // The page's shown height in page-width units: 4:3 makes 200 rows as tall
 // as 240 square ones.
-constexpr int shown_height(bool square_pixels) { return square_pixels ? page_height : 240; }
+constexpr int shown_height(bool square_pixels) { return square_pixels ? ports::page_height : 240; }
 
 std::int64_t now_ns() {
   timespec t{};
@@ -105,7 +106,7 @@ void refuse_invisible_display() {
 int fitting_scale(bool square_pixels) {
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 2;
-  const int scale = std::min(usable.w / page_width, usable.h / shown_height(square_pixels));
+  const int scale = std::min(usable.w / ports::page_width, usable.h / shown_height(square_pixels));
   return std::max(scale, 1);
 }
 
@@ -135,18 +136,18 @@ bool is_enter(SDL_Scancode scancode) {
 
 // Nearest neighbour by pixel centres: shown row y (of h) shows page row
 // (y + 1/2) * 200 / h, rounded down.
-int page_row_of(int y, int h) { return (2 * y + 1) * page_height / (2 * h); }
+int page_row_of(int y, int h) { return (2 * y + 1) * ports::page_height / (2 * h); }
 
 // The first shown row (of h) that shows page row r or a later one.
 int first_row_showing(int r, int h) {
-  const int a = h * r - page_height / 2;
-  return a <= 0 ? 0 : (a + page_height - 1) / page_height;
+  const int a = h * r - ports::page_height / 2;
+  return a <= 0 ? 0 : (a + ports::page_height - 1) / ports::page_height;
 }
 
 // Rows top .. bottom - 1 of the page scaled to the area's size; out points
 // at the first pixel of row top.  Columns are found by stepping rather than
 // dividing, and a row that repeats the one above is copied.
-void draw_scaled(PagePixels pixels, const std::array<std::uint32_t, 16>& colours,
+void draw_scaled(ports::PagePixels pixels, const std::array<std::uint32_t, 16>& colours,
                  std::uint8_t* out, int pitch, const SDL_Rect& area, int top, int bottom) {
   const int w = area.w;
   const std::uint32_t* previous = nullptr;
@@ -158,14 +159,14 @@ void draw_scaled(PagePixels pixels, const std::array<std::uint32_t, 16>& colours
       std::memcpy(row, previous, static_cast<std::size_t>(w) * sizeof(std::uint32_t));
       continue;
     }
-    const std::uint8_t* in = pixels.data() + page_row * page_width;
+    const std::uint8_t* in = pixels.data() + page_row * ports::page_width;
     // column = (2x + 1) * 320 / 2w, kept as column and remainder.
     int column = 0;
-    int remainder = page_width;
+    int remainder = ports::page_width;
     for (; remainder >= 2 * w; remainder -= 2 * w) ++column;
     for (int x = 0; x < w; ++x) {
       row[x] = colours[in[column] & 15];
-      for (remainder += 2 * page_width; remainder >= 2 * w; remainder -= 2 * w) ++column;
+      for (remainder += 2 * ports::page_width; remainder >= 2 * w; remainder -= 2 * w) ++column;
     }
     previous = row;
     previous_row = page_row;
@@ -180,10 +181,10 @@ SDL_Rect shown_area(int drawable_width, int drawable_height, bool square_pixels)
   const int tall = shown_height(square_pixels);
   // Widest first; when that is too tall, the height decides.
   int w = drawable_width;
-  int h = static_cast<int>(static_cast<std::int64_t>(w) * tall / page_width);
+  int h = static_cast<int>(static_cast<std::int64_t>(w) * tall / ports::page_width);
   if (h > drawable_height) {
     h = drawable_height;
-    w = static_cast<int>(static_cast<std::int64_t>(h) * page_width / tall);
+    w = static_cast<int>(static_cast<std::int64_t>(h) * ports::page_width / tall);
   }
   return {(drawable_width - w) / 2, (drawable_height - h) / 2, w, h};
 }
@@ -229,7 +230,7 @@ void FrameStats::print(std::FILE* out) const {
                static_cast<long long>(keys_), ms(key_mean), ms(static_cast<double>(key_max_ns_)));
 }
 
-Window::Window(const WindowOptions& options, KeyBuffer& keys)
+Window::Window(const WindowOptions& options, ports::KeyBuffer& keys)
     : keys_(keys),
       square_pixels_(options.square_pixels),
       stats_on_(options.stats),
@@ -257,7 +258,7 @@ void Window::open_window(const WindowOptions& options) {
   std::uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow("GRAVELBOUNCER", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             page_width * scale, shown_height(square_pixels_) * scale, flags);
+                             ports::page_width * scale, shown_height(square_pixels_) * scale, flags);
   if (window_ == nullptr) sdl_failed();
   // Characters come from the key map; an input method would only hold keys back.
   SDL_StopTextInput();
@@ -273,7 +274,7 @@ void Window::open_window(const WindowOptions& options) {
     return;
   }
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                               page_width, page_height);
+                               ports::page_width, ports::page_height);
   if (texture_ == nullptr) sdl_failed();
   map_colours(SDL_PIXELFORMAT_RGB888);
   fit_to_window();
@@ -283,7 +284,7 @@ void Window::map_colours(std::uint32_t pixel_format) {
   SDL_PixelFormat* format = SDL_AllocFormat(pixel_format);
   if (format == nullptr) sdl_failed();
   for (std::size_t i = 0; i < colours_.size(); ++i) {
-    const Rgb c = default_palette[i];
+    const ports::Rgb c = ports::default_palette[i];
     colours_[i] = SDL_MapRGB(format, c.red, c.green, c.blue);
   }
   SDL_FreeFormat(format);
@@ -340,12 +341,12 @@ void Window::set_graphics_mode(bool graphics) {
     return;
   }
   // Entering the mode makes every page black; it is shown black at once.
-  static constexpr std::array<std::uint8_t, page_pixels> black{};
+  static constexpr std::array<std::uint8_t, ports::page_pixels> black{};
   SDL_ShowWindow(window_);
-  present(PagePixels(black));
+  present(ports::PagePixels(black));
 }
 
-void Window::show(PagePixels pixels) {
+void Window::show(ports::PagePixels pixels) {
   throw_if_quit();
   present(pixels);
   stats_.presented(now_ns());
@@ -353,7 +354,7 @@ void Window::show(PagePixels pixels) {
   throw_if_quit();
 }
 
-void Window::present(PagePixels pixels) {
+void Window::present(ports::PagePixels pixels) {
   if (renderer_ == nullptr) {
     present_on_surface(pixels);
     return;
@@ -362,7 +363,7 @@ void Window::present(PagePixels pixels) {
   int pitch = 0;
   if (SDL_LockTexture(texture_, nullptr, &locked, &pitch) == 0) {
     draw_scaled(pixels, colours_, static_cast<std::uint8_t*>(locked), pitch,
-                {0, 0, page_width, page_height}, 0, page_height);
+                {0, 0, ports::page_width, ports::page_height}, 0, ports::page_height);
     SDL_UnlockTexture(texture_);
   }
   repaint();
@@ -370,19 +371,19 @@ void Window::present(PagePixels pixels) {
 
 // Each run of page rows that differ from the picture shown before is drawn
 // and sent to the display as one band.
-void Window::present_on_surface(PagePixels pixels) {
+void Window::present_on_surface(ports::PagePixels pixels) {
   if (!take_surface()) return;
   if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;
-  std::array<SDL_Rect, page_height> bands;
+  std::array<SDL_Rect, ports::page_height> bands;
   int count = 0;
   const auto changed = [&](int row) {
-    return redraw_all_ || std::memcmp(shown_.data() + row * page_width,
-                                      pixels.data() + row * page_width, page_width) != 0;
+    return redraw_all_ || std::memcmp(shown_.data() + row * ports::page_width,
+                                      pixels.data() + row * ports::page_width, ports::page_width) != 0;
   };
-  for (int row = 0; row < page_height; ++row) {
+  for (int row = 0; row < ports::page_height; ++row) {
     if (!changed(row)) continue;
     int end = row + 1;
-    while (end < page_height && changed(end)) ++end;
+    while (end < ports::page_height && changed(end)) ++end;
     // The window rows that show page rows row .. end - 1.
     const int top = first_row_showing(row, area_.h);
     const int bottom = first_row_showing(end, area_.h);
@@ -393,7 +394,7 @@ void Window::present_on_surface(PagePixels pixels) {
     row = end;
   }
   if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
-  std::memcpy(shown_.data(), pixels.data(), page_pixels);
+  std::memcpy(shown_.data(), pixels.data(), ports::page_pixels);
   if (redraw_all_) {
     SDL_UpdateWindowSurface(window_);
   } else if (count > 0) {
@@ -456,8 +457,8 @@ void Window::pump_events() {
   while (SDL_PollEvent(&event) == 1) handle_event(event);
 }
 
-std::optional<KeyEvent> Window::handle_event(const SDL_Event& event) {
-  std::optional<KeyEvent> typed;
+std::optional<ports::KeyEvent> Window::handle_event(const SDL_Event& event) {
+  std::optional<ports::KeyEvent> typed;
   switch (event.type) {
     case SDL_QUIT:
       quit_ = true;
@@ -478,11 +479,11 @@ std::optional<KeyEvent> Window::handle_event(const SDL_Event& event) {
         }
         break;
       }
-      typed = key_map_.key_down(key.scancode, key.mod);
+      typed = keyboard_.key_down(key_position(key.scancode), key_modifiers(key.mod));
       break;
     }
     case SDL_KEYUP:
-      typed = key_map_.key_up(event.key.keysym.scancode);
+      typed = keyboard_.key_up(key_position(event.key.keysym.scancode));
       break;
     default:
       break;
@@ -491,13 +492,13 @@ std::optional<KeyEvent> Window::handle_event(const SDL_Event& event) {
   return typed;
 }
 
-void Window::buffer_key(KeyEvent event) {
+void Window::buffer_key(ports::KeyEvent event) {
   if (!keys_.push(event)) return;  // a full buffer loses the key
-  key_times_[(key_times_first_ + key_times_count_) % KeyBuffer::capacity] = now_ns();
+  key_times_[(key_times_first_ + key_times_count_) % ports::KeyBuffer::capacity] = now_ns();
   ++key_times_count_;
 }
 
-bool Window::take_key(KeyEvent& event) {
+bool Window::take_key(ports::KeyEvent& event) {
   pump_events();
   throw_if_quit();
   // Scripted keys and emptied buffers leave no times of their own.
@@ -506,14 +507,14 @@ bool Window::take_key(KeyEvent& event) {
   if (!keys_.take_key(event)) return false;
   if (live) {
     stats_.key_polled(key_times_[key_times_first_]);
-    key_times_first_ = (key_times_first_ + 1) % KeyBuffer::capacity;
+    key_times_first_ = (key_times_first_ + 1) % ports::KeyBuffer::capacity;
     --key_times_count_;
   }
   return true;
 }
 
 void Window::throw_if_quit() const {
-  if (quit_ || stop_signalled != 0) throw QuitRequest{};
+  if (quit_ || stop_signalled != 0) throw ports::QuitRequest{};
 }
 
 void Window::write(std::string_view bytes) {

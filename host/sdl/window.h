@@ -12,10 +12,10 @@
 #include <string_view>
 #include <thread>
 
-#include "host/api/display.h"
-#include "host/api/keys.h"
-#include "host/api/terminal.h"
-#include "host/sdl/key_map.h"
+#include "console/ports/display.h"
+#include "console/ports/keys.h"
+#include "console/ports/terminal.h"
+#include "host/pc_keyboard.h"
 
 namespace gb::host {
 
@@ -56,10 +56,10 @@ class FrameStats {
   std::int64_t pending_oldest_ns_ = 0;
 };
 
-class Window final : public Display, public KeySource, public Terminal {
+class Window final : public ports::Display, public ports::KeySource, public ports::Terminal {
  public:
   // Throws std::runtime_error with SDL's reason when the window cannot open.
-  Window(const WindowOptions& options, KeyBuffer& keys);
+  Window(const WindowOptions& options, ports::KeyBuffer& keys);
   ~Window() override;
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -73,10 +73,10 @@ class Window final : public Display, public KeySource, public Terminal {
   // Display.  show presents at once, then waits for the next frame slot.
   // Both throw QuitRequest once the window is closed or a stop signal came.
   void set_graphics_mode(bool graphics) override;
-  void show(PagePixels pixels) override;
+  void show(ports::PagePixels pixels) override;
 
   // KeySource: the events waiting in the window first, then the buffer.
-  bool take_key(KeyEvent& event) override;
+  bool take_key(ports::KeyEvent& event) override;
 
   // Terminal.  wait_key returns when the window is closed too.
   void write(std::string_view bytes) override;
@@ -90,19 +90,19 @@ class Window final : public Display, public KeySource, public Terminal {
   void map_colours(std::uint32_t pixel_format);
   void fit_to_window();
   bool take_surface();
-  void present(PagePixels pixels);
-  void present_on_surface(PagePixels pixels);
+  void present(ports::PagePixels pixels);
+  void present_on_surface(ports::PagePixels pixels);
   void repaint();
   void fill_borders();
   void wait_for_slot();
   void pump_events();
   // A key event typed in the window, or nothing.  Alt+Enter is the window's.
-  std::optional<KeyEvent> handle_event(const SDL_Event& event);
-  void buffer_key(KeyEvent event);
+  std::optional<ports::KeyEvent> handle_event(const SDL_Event& event);
+  void buffer_key(ports::KeyEvent event);
   void throw_if_quit() const;
 
-  KeyBuffer& keys_;
-  KeyMap key_map_;
+  ports::KeyBuffer& keys_;
+  PcKeyboard keyboard_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
@@ -112,7 +112,7 @@ class Window final : public Display, public KeySource, public Terminal {
   int surface_w_ = 0;
   int surface_h_ = 0;
   bool redraw_all_ = true;
-  std::array<std::uint8_t, page_pixels> shown_{};
+  std::array<std::uint8_t, ports::page_pixels> shown_{};
   std::array<std::uint32_t, 16> colours_{};  // the palette in the pixel format drawn into
   SDL_Rect area_{};  // where the page is shown in the window
   bool square_pixels_;
@@ -122,7 +122,7 @@ class Window final : public Display, public KeySource, public Terminal {
   std::int64_t period_ns_;
   std::int64_t next_slot_ns_ = 0;
   // When each buffered live key event entered the buffer, oldest first.
-  std::array<std::int64_t, KeyBuffer::capacity> key_times_{};
+  std::array<std::int64_t, ports::KeyBuffer::capacity> key_times_{};
   int key_times_first_ = 0;
   int key_times_count_ = 0;
   FrameStats stats_;

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "host/sdl/key_map.h"
+#include "host/sdl/sdl_keys.h"
 
 namespace gb::host {
 namespace {
@@ -12,19 +12,19 @@ struct Press {
   const char* what;
   SDL_Scancode scancode;
   std::uint16_t modifiers;
-  std::optional<KeyEvent> expected;
+  std::optional<ports::KeyEvent> expected;
 };
 
-std::optional<KeyEvent> gives(std::uint8_t character, std::uint8_t scan) {
-  return KeyEvent{character, scan};
+std::optional<ports::KeyEvent> gives(std::uint8_t character, std::uint8_t scan) {
+  return ports::KeyEvent{character, scan};
 }
 constexpr std::nullopt_t nothing = std::nullopt;
 
 class OnePress : public testing::TestWithParam<Press> {};
 
 TEST_P(OnePress, GivesThePcCodes) {
-  KeyMap map;
-  const std::optional<KeyEvent> got = map.key_down(GetParam().scancode, GetParam().modifiers);
+  PcKeyboard map;
+  const std::optional<ports::KeyEvent> got = map.key_down(key_position(GetParam().scancode), key_modifiers(GetParam().modifiers));
   ASSERT_EQ(got.has_value(), GetParam().expected.has_value());
   if (got) {
     EXPECT_EQ(got->character, GetParam().expected->character);
@@ -94,36 +94,36 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Press>& info) { return info.param.what; });
 
 TEST(AltKeypad, DigitsTypedWithAltGiveTheirCodeWhenAltIsLetGo) {
-  KeyMap map;
+  PcKeyboard map;
   for (const SDL_Scancode digit : {SDL_SCANCODE_KP_2, SDL_SCANCODE_KP_5, SDL_SCANCODE_KP_1}) {
-    EXPECT_FALSE(map.key_down(digit, KMOD_LALT).has_value());
+    EXPECT_FALSE(map.key_down(key_position(digit), key_modifiers(KMOD_LALT)).has_value());
   }
-  const std::optional<KeyEvent> typed = map.key_up(SDL_SCANCODE_LALT);
+  const std::optional<ports::KeyEvent> typed = map.key_up(key_position(SDL_SCANCODE_LALT));
   ASSERT_TRUE(typed.has_value());
   EXPECT_EQ(typed->character, 251);
   EXPECT_EQ(typed->scan, 0);
-  EXPECT_FALSE(map.key_up(SDL_SCANCODE_LALT).has_value()) << "one code per Alt press";
+  EXPECT_FALSE(map.key_up(key_position(SDL_SCANCODE_LALT)).has_value()) << "one code per Alt press";
 }
 
 TEST(AltKeypad, CodesWrapAtByteAndZeroTypesNothing) {
-  KeyMap map;
+  PcKeyboard map;
   for (const SDL_Scancode digit : {SDL_SCANCODE_KP_3, SDL_SCANCODE_KP_0, SDL_SCANCODE_KP_0}) {
-    map.key_down(digit, KMOD_NUM | KMOD_RALT);
+    map.key_down(key_position(digit), key_modifiers(KMOD_NUM | KMOD_RALT));
   }
-  const std::optional<KeyEvent> typed = map.key_up(SDL_SCANCODE_RALT);
+  const std::optional<ports::KeyEvent> typed = map.key_up(key_position(SDL_SCANCODE_RALT));
   ASSERT_TRUE(typed.has_value());
   EXPECT_EQ(typed->character, 300 % 256);
 
-  map.key_down(SDL_SCANCODE_KP_0, KMOD_LALT);
-  EXPECT_FALSE(map.key_up(SDL_SCANCODE_LALT).has_value());
+  map.key_down(key_position(SDL_SCANCODE_KP_0), key_modifiers(KMOD_LALT));
+  EXPECT_FALSE(map.key_up(key_position(SDL_SCANCODE_LALT)).has_value());
 }
 
 TEST(AltKeypad, AltAloneOrOtherKeysLetGoTypeNothing) {
-  KeyMap map;
-  EXPECT_FALSE(map.key_up(SDL_SCANCODE_LALT).has_value());
-  map.key_down(SDL_SCANCODE_KP_7, KMOD_LALT);
-  EXPECT_FALSE(map.key_up(SDL_SCANCODE_KP_7).has_value());
-  EXPECT_TRUE(map.key_up(SDL_SCANCODE_LALT).has_value());
+  PcKeyboard map;
+  EXPECT_FALSE(map.key_up(key_position(SDL_SCANCODE_LALT)).has_value());
+  map.key_down(key_position(SDL_SCANCODE_KP_7), key_modifiers(KMOD_LALT));
+  EXPECT_FALSE(map.key_up(key_position(SDL_SCANCODE_KP_7)).has_value());
+  EXPECT_TRUE(map.key_up(key_position(SDL_SCANCODE_LALT)).has_value());
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "host/sdl/local_clock.h"
+#include "host/local_clock.h"
 
 namespace gb::host {
 namespace {
@@ -19,7 +19,7 @@ TEST(LocalClock, ReadsLocalTimeOfDay) {
   setenv("TZ", "IST-05:30", 1);
   LocalClock clock;
   const std::time_t before = std::time(nullptr);
-  const TimeOfDay now = clock.time_of_day();
+  const ports::TimeOfDay now = clock.time_of_day();
   const std::time_t after = std::time(nullptr);
   if (saved) {
     setenv("TZ", saved_zone.c_str(), 1);

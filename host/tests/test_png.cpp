@@ -57,8 +57,8 @@ class PngWriter : public ::testing::Test {
 };
 
 TEST_F(PngWriter, PixelValuesAreTheirColourIndex) {
-  std::array<std::uint8_t, page_pixels> page{};
-  for (int i = 0; i < page_pixels; ++i) page[i] = static_cast<std::uint8_t>((i * 7 + i / page_width) % 16);
+  std::array<std::uint8_t, ports::page_pixels> page{};
+  for (int i = 0; i < ports::page_pixels; ++i) page[i] = static_cast<std::uint8_t>((i * 7 + i / ports::page_width) % 16);
   const std::string path = (dir / "page.png").string();
   write_page_png(path, page);
 
@@ -70,15 +70,15 @@ TEST_F(PngWriter, PixelValuesAreTheirColourIndex) {
   EXPECT_EQ(d.interlace, PNG_INTERLACE_NONE);
   ASSERT_EQ(d.palette.size(), 16u);
   for (std::size_t i = 0; i < 16; ++i) {
-    EXPECT_EQ(d.palette[i].red, default_palette[i].red) << i;
-    EXPECT_EQ(d.palette[i].green, default_palette[i].green) << i;
-    EXPECT_EQ(d.palette[i].blue, default_palette[i].blue) << i;
+    EXPECT_EQ(d.palette[i].red, ports::default_palette[i].red) << i;
+    EXPECT_EQ(d.palette[i].green, ports::default_palette[i].green) << i;
+    EXPECT_EQ(d.palette[i].blue, ports::default_palette[i].blue) << i;
   }
   EXPECT_EQ(d.pixels, std::vector<std::uint8_t>(page.begin(), page.end()));
 }
 
 TEST_F(PngWriter, UnwritablePathNamesItself) {
-  const std::array<std::uint8_t, page_pixels> page{};
+  const std::array<std::uint8_t, ports::page_pixels> page{};
   const std::string path = (dir / "missing" / "page.png").string();
   try {
     write_page_png(path, page);
@@ -90,7 +90,7 @@ TEST_F(PngWriter, UnwritablePathNamesItself) {
 
 TEST_F(PngWriter, FullDeviceIsAnError) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  const std::array<std::uint8_t, page_pixels> page{};
+  const std::array<std::uint8_t, ports::page_pixels> page{};
   EXPECT_THROW(write_page_png("/dev/full", page), std::runtime_error);
 }
 

@@ -10,7 +10,7 @@
 
 #include "console/sound.h"
 #include "host/headless/virtual_clock.h"
-#include "host/sdl/realtime_ticks.h"
+#include "host/tick_sources.h"
 
 namespace gb::host {
 namespace {
@@ -33,7 +33,7 @@ TEST(RealtimeTicks, PlayerRunsDownTheQueueAndStopsItself) {
 
 TEST(TickGate, StopWaitsForATickOnItsWay) {
   TickGate gate;
-  struct SlowSink final : TickSink {
+  struct SlowSink final : ports::TickSink {
     std::promise<void> entered;
     std::atomic<bool> finished{false};
     void tick() override {
@@ -53,7 +53,7 @@ TEST(TickGate, StopWaitsForATickOnItsWay) {
 
 TEST(TickGate, ASinkMayStopItsSourceFromItsTick) {
   TickGate gate;
-  struct SelfStopping final : TickSink {
+  struct SelfStopping final : ports::TickSink {
     TickGate* gate = nullptr;
     int ticks = 0;
     void tick() override {

@@ -12,8 +12,8 @@ namespace gb::host {
 namespace {
 
 // Counts ticks; stops its source after `limit` of them.
-struct CountingSink final : TickSink {
-  TickSource* source = nullptr;
+struct CountingSink final : ports::TickSink {
+  ports::TickSource* source = nullptr;
   int limit = -1;
   int ticks = 0;
   void tick() override {
@@ -21,7 +21,7 @@ struct CountingSink final : TickSink {
   }
 };
 
-std::string text(TimeOfDay t) {
+std::string text(ports::TimeOfDay t) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%02d:%02d:%02d.%02d", t.hours, t.minutes, t.seconds, t.hundredths);
   return buf;
@@ -29,7 +29,7 @@ std::string text(TimeOfDay t) {
 
 TEST(VirtualClock, TimeOfDayAdvancesByShownPassesAndTruncates) {
   struct Case {
-    TimeOfDay start;
+    ports::TimeOfDay start;
     int fps;
     int frames;
     const char* expected;

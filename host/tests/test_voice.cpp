@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/sound.h"
-#include "host/sdl/speaker_voice.h"
+#include "host/speaker_voice.h"
 #include "host/tests/voice_analysis.h"
 
 namespace gb::host {
@@ -105,7 +105,7 @@ TEST(SpeakerVoice, TicksFallOnTheSameSamplesWhateverTheBlockSize) {
 }
 
 TEST(SampleTicks, DeliversExactly1193180Over2048TicksPerSecond) {
-  struct Counter final : TickSink {
+  struct Counter final : ports::TickSink {
     int ticks = 0;
     void tick() override { ++ticks; }
   } counter;

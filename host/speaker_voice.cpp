@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "host/sdl/speaker_voice.h"
+#include "host/speaker_voice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,7 +77,7 @@ double band_limited_step(const StepTable& table, double x) {
 SpeakerVoice::SpeakerVoice(int sample_rate, float gain)
     : sample_rate_(sample_rate),
       gain_(gain),
-      sample_units_(2 * std::int64_t{timer_clock_hz}),
+      sample_units_(2 * std::int64_t{ports::timer_clock_hz}),
       high_pass_pole_(std::exp(-2.0 * std::numbers::pi * dc_corner_hz / sample_rate)) {
   step_table();  // made now, not on the audio thread
 }
@@ -185,7 +185,7 @@ std::int64_t SpeakerVoice::half_period(std::uint32_t divisor, bool high) const {
 }
 
 bool SpeakerVoice::above_hearing(std::uint32_t divisor) const {
-  return 2 * std::int64_t{timer_clock_hz} > static_cast<std::int64_t>(sample_rate_) * divisor;
+  return 2 * std::int64_t{ports::timer_clock_hz} > static_cast<std::int64_t>(sample_rate_) * divisor;
 }
 
 // The wave swings between +1 and -1 around the cone's rest position, where
@@ -203,10 +203,10 @@ double SpeakerVoice::naive_value() const {
 }
 
 SampleTicks::SampleTicks(int sample_rate)
-    : tick_period_(std::uint64_t{cycles_per_player_tick} * sample_rate) {}
+    : tick_period_(std::uint64_t{ports::cycles_per_player_tick} * sample_rate) {}
 
 void SampleTicks::render(SpeakerVoice& voice, float* out, int frames) {
-  constexpr std::uint64_t sample_length = timer_clock_hz;
+  constexpr std::uint64_t sample_length = ports::timer_clock_hz;
   while (frames > 0) {
     const std::uint64_t to_tick = (tick_period_ - since_tick_ + sample_length - 1) / sample_length;
     const int n = static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(frames), to_tick));

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-namespace gb::host {
+namespace gb::ports {
 
 inline constexpr int page_width = 320;
 inline constexpr int page_height = 200;
@@ -42,4 +42,4 @@ class Display {
   virtual void show(PagePixels pixels) = 0;
 };
 
-}  // namespace gb::host
+}  // namespace gb::ports

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace gb::host {
+namespace gb::ports {
 
 class Terminal {
  public:
@@ -18,4 +18,4 @@ class Terminal {
   virtual void wait_key() = 0;
 };
 
-}  // namespace gb::host
+}  // namespace gb::ports

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include "host/api/sound.h"
+#include "console/ports/sound.h"
 
 namespace gb::host {
 
@@ -18,7 +18,7 @@ namespace gb::host {
 // the sink may start or stop the source from its own lock and its own tick.
 class TickGate {
  public:
-  void start(TickSink& sink);
+  void start(ports::TickSink& sink);
   // After stop() no tick reaches the sink, except one that is already
   // running on the calling thread (the sink stopping itself from its tick).
   void stop();
@@ -39,7 +39,7 @@ class TickGate {
  private:
   std::mutex mutex_;
   std::condition_variable changed_;
-  TickSink* sink_ = nullptr;
+  ports::TickSink* sink_ = nullptr;
   bool delivering_ = false;
   bool closed_ = false;
   std::uint64_t delivered_ = 0;
@@ -48,14 +48,14 @@ class TickGate {
 
 // Player ticks from a timer thread, at absolute deadlines 2048/1193180 s
 // apart from the start of the player; blocked while the player is stopped.
-class RealtimeTicks final : public TickSource {
+class RealtimeTicks final : public ports::TickSource {
  public:
   RealtimeTicks();
   ~RealtimeTicks() override;
   RealtimeTicks(const RealtimeTicks&) = delete;
   RealtimeTicks& operator=(const RealtimeTicks&) = delete;
 
-  void start(TickSink& sink) override { gate_.start(sink); }
+  void start(ports::TickSink& sink) override { gate_.start(sink); }
   void stop() override { gate_.stop(); }
   void wait_tick() override { gate_.wait_tick(); }
 

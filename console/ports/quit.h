@@ -4,8 +4,8 @@
 // display or key call; the process service ends the program in order.
 #pragma once
 
-namespace gb::host {
+namespace gb::ports {
 
 struct QuitRequest {};
 
-}  // namespace gb::host
+}  // namespace gb::ports

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "host/sdl/realtime_ticks.h"
+#include "host/tick_sources.h"
 
 namespace gb::host {
 
-void TickGate::start(TickSink& sink) {
+void TickGate::start(ports::TickSink& sink) {
   {
     std::lock_guard lock(mutex_);
     sink_ = &sink;
@@ -29,7 +29,7 @@ void TickGate::wait_tick() {
 }
 
 void TickGate::deliver() {
-  TickSink* sink = nullptr;
+  ports::TickSink* sink = nullptr;
   {
     std::lock_guard lock(mutex_);
     if (sink_ == nullptr) return;
@@ -70,8 +70,8 @@ void TickGate::close() {
 std::chrono::nanoseconds tick_time(std::uint64_t k) {
   // Whole seconds' worth of ticks first, so that nothing overflows 64 bits:
   // timer_clock_hz ticks last cycles_per_player_tick seconds.
-  constexpr std::uint64_t ticks_per_2048_s = timer_clock_hz;
-  constexpr std::uint64_t ns_per_2048_s = std::uint64_t{cycles_per_player_tick} * 1'000'000'000ULL;
+  constexpr std::uint64_t ticks_per_2048_s = ports::timer_clock_hz;
+  constexpr std::uint64_t ns_per_2048_s = std::uint64_t{ports::cycles_per_player_tick} * 1'000'000'000ULL;
   return std::chrono::nanoseconds(k / ticks_per_2048_s * ns_per_2048_s +
                                   k % ticks_per_2048_s * ns_per_2048_s / ticks_per_2048_s);
 }

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-namespace gb::host {
+namespace gb::ports {
 
 // One key press: an 8-bit character code and an 8-bit scan code.
 struct KeyEvent {
@@ -62,4 +62,4 @@ class KeyBuffer final : public KeySource {
   int count_ = 0;
 };
 
-}  // namespace gb::host
+}  // namespace gb::ports

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace gb::host {
+namespace gb::ports {
 
 struct TimeOfDay {
   int hours = 0;       // 0..23
@@ -22,4 +22,4 @@ class TimeSource {
   virtual std::optional<float> next_seed() { return std::nullopt; }
 };
 
-}  // namespace gb::host
+}  // namespace gb::ports

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <mutex>
 
-#include "host/api/sound.h"
-#include "host/sdl/realtime_ticks.h"
+#include "console/ports/sound.h"
+#include "host/tick_sources.h"
 
 namespace gb::host {
 
@@ -21,7 +21,7 @@ namespace gb::host {
 // the sample rate is heard as its mean, which is how the 66 kHz wave of rests
 // and gaps becomes silence.  A one-pole high-pass removes what DC is left
 // (the mean of an odd divisor's wave, the held output before the first note).
-class SpeakerVoice final : public Speaker {
+class SpeakerVoice final : public ports::Speaker {
  public:
   static constexpr int step_half_width = 16;  // samples on each side of a transition
 
@@ -80,11 +80,11 @@ class SpeakerVoice final : public Speaker {
 // The audio device's sample clock as the player's tick: exactly 1193180/2048
 // ticks per second of samples, each tick delivered between the samples where
 // it falls, so a divisor change sounds from that sample on.
-class SampleTicks final : public TickSource {
+class SampleTicks final : public ports::TickSource {
  public:
   explicit SampleTicks(int sample_rate);
 
-  void start(TickSink& sink) override { gate_.start(sink); }
+  void start(ports::TickSink& sink) override { gate_.start(sink); }
   void stop() override { gate_.stop(); }
   void wait_tick() override { gate_.wait_tick(); }
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace gb::host {
+namespace gb::ports {
 
 // The interval timer's input clock, and the length of one player tick in its
 // cycles: 582.6 ticks per second.
@@ -37,4 +37,4 @@ class TickSource {
   virtual void wait_tick() = 0;
 };
 
-}  // namespace gb::host
+}  // namespace gb::ports
