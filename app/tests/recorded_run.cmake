@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Plays one recorded key script headless and compares the SHA-256 digests of
 # its trace, its screenshot and its frames with those recorded beside it.  On
-# a difference it prints this run's digests: record them when the change of
-# the game's output is meant.
+# a difference it keeps the run's output and its digests in WORK: record
+# those when the change of the game's output is meant.
 #
 #   cmake -DPROGRAM=... -DPASSES=N -DKEYS=x.keys -DDIGESTS=x.digests -DWORK=dir -P recorded_run.cmake
 file(REMOVE_RECURSE ${WORK})
@@ -31,7 +31,8 @@ string(SHA256 all_frames "${frame_digests}")
 set(found "trace ${trace}\nscreenshot ${screenshot}\nframes ${frame_count} ${all_frames}\n")
 file(READ ${DIGESTS} recorded)
 if(NOT found STREQUAL recorded)
-  message(FATAL_ERROR "${KEYS}: the output differs from the recorded digests in ${DIGESTS}\n"
-                      "recorded:\n${recorded}this run:\n${found}")
+  file(WRITE ${WORK}/digests "${found}")
+  message(FATAL_ERROR "${KEYS}: the output differs from the digests recorded in ${DIGESTS}; "
+                      "this run's output and digests are in ${WORK}")
 endif()
 file(REMOVE_RECURSE ${WORK})
