@@ -4,6 +4,7 @@
 // rounds once, as the x87 does with precision control at extended and
 // rounding to nearest.
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 #include "console/library_gaps.h"

@@ -6,6 +6,7 @@
 // to a `Single` rounds it, and comparisons are made on `Extended` values.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "console/library_gaps.h"
