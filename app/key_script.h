@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <istream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ struct ScriptedKey {
 struct KeyScript {
   std::vector<ScriptedKey> keys;  // in file order; passes never decrease
   std::vector<float> seeds;       // timer readings, in file order
+  std::optional<std::int64_t> end;  // the passes played, from an 'end N' line
 };
 
 // "FILE:LINE: reason", or "FILE: reason" when the file cannot be read.
