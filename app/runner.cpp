@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/runner.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 
 #include "app/headless_display.h"
+#include "app/outputs.h"
 #include "host/headless/png_writer.h"
 #include "host/headless/rendered_speaker.h"
 #include "host/headless/stdio_terminal.h"
@@ -58,109 +56,9 @@ void register_shutdown_steps(console::Runtime& runtime, Services& services, Host
   });
 }
 
-std::string system_reason(const std::string& path) { return path + ": " + std::strerror(errno); }
-
-// Output files are made only after everything read has been checked, and
-// taken back when a later one cannot be made, so a failed start leaves none.
-class OutputFiles {
- public:
-  explicit OutputFiles(const Options& options) : options_(options) {}
-  ~OutputFiles() { close_all(); }
-
-  // The reason on standard error and false when one cannot be made.
-  bool open() {
-    if (!check_screenshot_dir()) return false;
-    if (!open_file(options_.trace, files_.trace) || !open_file(options_.record, files_.record) ||
-        !open_wav() || !make_frames_dir()) {
-      close_all();
-      remove_created();
-      return false;
-    }
-    return true;
-  }
-  const RunFiles& files() const { return files_; }
-
-  // Nothing was played: the files made for the run are taken back.
-  void discard() {
-    close_all();
-    remove_created();
-  }
-
-  // False when written data did not reach its file; the reason is on standard error.
-  bool close_all() {
-    const bool trace_ok = close(files_.trace, options_.trace);
-    const bool record_ok = close(files_.record, options_.record);
-    return trace_ok && record_ok;
-  }
-
- private:
-  bool open_file(const std::string& path, std::FILE*& file) {
-    if (path.empty()) return true;
-    if (path == "-") {
-      // The error report goes straight to the same descriptor: lines must
-      // not wait in a buffer behind it.
-      std::setvbuf(stdout, nullptr, _IOLBF, 0);
-      file = stdout;
-      return true;
-    }
-    file = std::fopen(path.c_str(), "w");
-    if (file == nullptr) return report(system_reason(path));
-    created_.push_back(path);
-    return true;
-  }
-
-  bool open_wav() {
-    if (options_.wav.empty()) return true;
-    try {
-      wav_.emplace(options_.wav);
-    } catch (const std::runtime_error& e) {
-      return report(e.what());
-    }
-    created_.push_back(options_.wav);
-    files_.wav = &*wav_;
-    return true;
-  }
-
-  bool make_frames_dir() {
-    if (options_.frames.empty()) return true;
-    std::error_code error;
-    std::filesystem::create_directories(options_.frames, error);
-    if (!error && std::filesystem::is_directory(options_.frames, error)) return true;
-    return report(options_.frames + ": " + (error ? error.message() : "not a directory"));
-  }
-
-  // The screenshot is written at the end; a directory that is not there is
-  // found now, before a long run is lost to it.
-  bool check_screenshot_dir() {
-    if (options_.screenshot.empty()) return true;
-    const std::filesystem::path parent = std::filesystem::path(options_.screenshot).parent_path();
-    std::error_code error;
-    if (parent.empty() || std::filesystem::is_directory(parent, error)) return true;
-    return report(options_.screenshot + ": no directory " + parent.string());
-  }
-
-  static bool close(std::FILE*& file, const std::string& path) {
-    if (file == nullptr) return true;
-    const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
-    const bool ok = file == stdout ? flushed : std::fclose(file) == 0 && flushed;
-    file = nullptr;
-    return ok || report(path + ": write error");
-  }
-
-  void remove_created() {
-    for (const std::string& path : created_) std::remove(path.c_str());
-  }
-
-  static bool report(const std::string& reason) {
-    std::cerr << "gravelbouncer: " << reason << '\n';
-    return false;
-  }
-
-  const Options& options_;
-  std::optional<host::WavFile> wav_;
-  RunFiles files_;
-  std::vector<std::string> created_;
-};
+// The name of an output in messages, as the command line gave it; a run
+// handed its files without names (a test) calls it the trace.
+std::string output_name(const std::string& path) { return path.empty() ? "trace" : path; }
 
 }  // namespace
 
@@ -170,9 +68,9 @@ RunObserver::RunObserver(const Options& options, const KeyScript& script, const 
       screen_(screen),
       feeder_(script.keys, hosts.buffer),
       keys_(hosts.keys) {
-  if (files.trace != nullptr) trace_.emplace(files.trace);
+  if (files.trace != nullptr) trace_.emplace(files.trace, output_name(options.trace));
   if (files.record != nullptr) {
-    recorder_.emplace(files.record, hosts.keys);
+    recorder_.emplace(files.record, output_name(options.record), hosts.keys);
     hosts.buffer.set_listener(&*recorder_);
   }
   if (!options.frames.empty()) frames_.emplace(options.frames);
@@ -184,6 +82,7 @@ ports::KeySource& RunObserver::key_source() {
 }
 
 void RunObserver::pass_begins(std::int64_t index) {
+  end_on_failed_output();  // a key recorded while the last page was shown
   if (recorder_) recorder_->pass_begins(index);
   feeder_.feed(index);
 }
@@ -194,20 +93,30 @@ bool RunObserver::pass_ended(const game::PassReport& report) {
     try {
       frames_->write(report.index, screen_.visible_page().pixels);
     } catch (const std::runtime_error& e) {
-      fail(e.what());
+      throw OutputFailure(e.what());
     }
   }
-  const bool limit_reached = options_.passes && report.index + 1 >= *options_.passes;
-  return !limit_reached && failure_.empty();
+  end_on_failed_output();
+  return !(options_.passes && report.index + 1 >= *options_.passes);
 }
 
 void RunObserver::seed_read(console::Single value) {
   if (trace_) trace_->seed_read(value);
   if (recorder_) recorder_->seed_read(value);
+  end_on_failed_output();
 }
 
 void RunObserver::sound_queued(const console::SoundEntry& entry) {
   if (trace_) trace_->sound_queued(entry);
+  end_on_failed_output();
+}
+
+// Called from the game's own steps only, where unwinding to the runtime is
+// an orderly end; a key recorded inside the window's event handling is
+// reported at the next of them.
+void RunObserver::end_on_failed_output() const {
+  if (trace_ && trace_->output().failed()) throw OutputFailure(trace_->output().failure());
+  if (recorder_ && recorder_->output().failed()) throw OutputFailure(recorder_->output().failure());
 }
 
 void RunObserver::end_recording() {
@@ -237,9 +146,15 @@ int play_game(console::Runtime& runtime, Hosts hosts, const Options& options,
               const KeyScript& script, const RunFiles& files) {
   const auto services = std::make_unique<Services>(hosts, options, script, files);
   register_shutdown_steps(runtime, *services, hosts);
-  const int status = runtime.start_runtime(
-      [&s = *services] { game::start_program(s.state, s.console, &s.observer); });
-  return services->observer.finish(status);
+  try {
+    const int status = runtime.start_runtime(
+        [&s = *services] { game::start_program(s.state, s.console, &s.observer); });
+    return services->observer.finish(status);
+  } catch (const OutputFailure& e) {
+    // The runtime has shut down in order; the first failure is the reason.
+    std::cerr << "gravelbouncer: " << e.what() << '\n';
+    return failed_output;
+  }
 }
 
 RunResult run_headless(const Options& options, const KeyScript& script, const RunFiles& files) {

@@ -10,6 +10,7 @@
 #include "app/frames.h"
 #include "app/key_script.h"
 #include "app/options.h"
+#include "app/outputs.h"
 #include "app/recorder.h"
 #include "app/trace.h"
 #include "console/console.h"
@@ -22,13 +23,6 @@
 #include "host/wav_file.h"
 
 namespace gb::app {
-
-// The output files of a run, opened only once its input has been checked.
-struct RunFiles {
-  std::FILE* trace = nullptr;
-  std::FILE* record = nullptr;
-  host::WavFile* wav = nullptr;
-};
 
 // The platform a run plays on.
 struct Hosts {
@@ -65,6 +59,8 @@ class RunObserver final : public game::PassObserver, public console::Events {
 
  private:
   void fail(std::string reason);
+  // Throws OutputFailure once the trace or the recording could not be written.
+  void end_on_failed_output() const;
 
   const Options& options_;
   const console::Screen& screen_;

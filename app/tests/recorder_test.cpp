@@ -11,7 +11,6 @@
 #include <optional>
 #include <string>
 
-
 namespace gb::app {
 namespace {
 
@@ -38,7 +37,7 @@ TEST(Recorder, EachKeyGoesToThePassWhosePollSeesItFirst) {
   std::FILE* file = open_memstream(&data, &size);
   ports::KeyBuffer buffer;
   PumpingKeys window(buffer);
-  Recorder recorder(file, window);
+  Recorder recorder(file, "record.txt", window);
   buffer.set_listener(&recorder);
   KeyEvent taken;
   const auto poll = [&] {
@@ -80,7 +79,7 @@ TEST(Recorder, EachLineReachesTheFileAsItIsMadeAndTheEndCountsThePasses) {
   ASSERT_GE(fd, 0);
   std::FILE* file = ::fdopen(fd, "w");
   ports::KeyBuffer buffer;
-  Recorder recorder(file, buffer);
+  Recorder recorder(file, "record.txt", buffer);
   buffer.set_listener(&recorder);
   const auto on_disk = [&] {
     std::ifstream in(name, std::ios::binary);
