@@ -67,6 +67,9 @@ RunObserver::RunObserver(const Options& options, const KeyScript& script, const 
     : options_(options),
       screen_(screen),
       feeder_(script.keys, hosts.buffer),
+      // A window's WAV file is written on a thread of its own, and what went
+      // wrong is told when the device closes.
+      wav_(options.headless ? files.wav : nullptr),
       keys_(hosts.keys) {
   if (files.trace != nullptr) trace_.emplace(files.trace, output_name(options.trace));
   if (files.record != nullptr) {
@@ -117,6 +120,7 @@ void RunObserver::sound_queued(const console::SoundEntry& entry) {
 void RunObserver::end_on_failed_output() const {
   if (trace_ && trace_->output().failed()) throw OutputFailure(trace_->output().failure());
   if (recorder_ && recorder_->output().failed()) throw OutputFailure(recorder_->output().failure());
+  if (wav_ != nullptr && !wav_->error().empty()) throw OutputFailure(wav_->error());
 }
 
 void RunObserver::end_recording() {
@@ -163,9 +167,9 @@ RunResult run_headless(const Options& options, const KeyScript& script, const Ru
   console::Runtime runtime(terminal, false);
   host::VirtualClock clock(options.clock, options.fps);
   for (const float seed : script.seeds) clock.add_seed(seed);
-  HeadlessDisplay display(clock);
   ports::KeyBuffer buffer;
   if (files.wav == nullptr) {
+    HeadlessDisplay display(clock);
     host::SilentSpeaker speaker;
     return {play_game(runtime, {display, buffer, buffer, clock, speaker, clock}, options, script,
                       files),
@@ -173,10 +177,12 @@ RunResult run_headless(const Options& options, const KeyScript& script, const Ru
   }
   host::SpeakerVoice voice(host::WavFile::sample_rate, options.volume, options.speaker);
   host::RenderedSpeaker speaker(clock, voice, *files.wav);
+  HeadlessDisplay display(clock, &speaker);
   const int status = play_game(runtime, {display, buffer, buffer, clock, speaker, clock}, options,
                                script, files);
   speaker.render_to_now();
-  return {speaker.ok() ? status : sound_not_saved(files.wav->error(), status), true};
+  // A file that failed during the run has ended it already, with its reason.
+  return {speaker.ok() || status != 0 ? status : sound_not_saved(files.wav->error(), status), true};
 }
 
 int sound_not_saved(const std::string& reason, int status) {
