@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The window mode of a build without the window host: it plays nothing and
+// says so, as a window that could not start does.
+#include <cstdlib>
+
+#include "app/runner.h"
+#include "host/headless/stdio_terminal.h"
+
+namespace gb::app {
+
+RunResult run_window(const Options&, const KeyScript&, const RunFiles&, SettingsFile*) {
+  host::StdioTerminal terminal;
+  return {console::Runtime(terminal, false)
+              .startup_failure(console::ErrorCode::initialization_failed,
+                               "this build has no window; play it with --headless"),
+          false};
+}
+
+// No audio device can be left behind.
+void exit_program(int status) { std::exit(status); }
+
+}  // namespace gb::app
