@@ -6,7 +6,7 @@
 #include <csignal>
 
 #include "console/ports/display.h"
-#include "host/headless/virtual_clock.h"
+#include "host/virtual_clock.h"
 
 namespace gb::app {
 

@@ -202,23 +202,23 @@ double SpeakerVoice::naive_value() const {
   return high_ ? 1.0 : -1.0;
 }
 
-SampleTicks::SampleTicks(int sample_rate)
-    : tick_period_(std::uint64_t{ports::cycles_per_player_tick} * sample_rate) {}
+SampleClock::SampleClock(int sample_rate)
+    : tick_period_(std::uint64_t{ports::cycles_per_player_tick} * static_cast<std::uint64_t>(sample_rate)) {}
 
-void SampleTicks::render(SpeakerVoice& voice, float* out, int frames) {
-  constexpr std::uint64_t sample_length = ports::timer_clock_hz;
-  while (frames > 0) {
-    const std::uint64_t to_tick = (tick_period_ - since_tick_ + sample_length - 1) / sample_length;
-    const int n = static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(frames), to_tick));
-    voice.render(out, n);
-    out += n;
-    frames -= n;
-    since_tick_ += static_cast<std::uint64_t>(n) * sample_length;
-    if (since_tick_ >= tick_period_) {
-      since_tick_ -= tick_period_;
-      gate_.deliver();
-    }
-  }
+namespace {
+constexpr std::uint64_t sample_length = ports::timer_clock_hz;
+}  // namespace
+
+int SampleClock::frames_to_tick(int frames) const {
+  const std::uint64_t to_tick = (tick_period_ - since_tick_ + sample_length - 1) / sample_length;
+  return static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(frames), to_tick));
+}
+
+bool SampleClock::advance(int frames) {
+  since_tick_ += static_cast<std::uint64_t>(frames) * sample_length;
+  if (since_tick_ < tick_period_) return false;
+  since_tick_ -= tick_period_;
+  return true;
 }
 
 }  // namespace gb::host

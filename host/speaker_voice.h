@@ -77,25 +77,54 @@ class SpeakerVoice final : public ports::Speaker {
   double high_pass_out_ = 0.0;
 };
 
-// The audio device's sample clock as the player's tick: exactly 1193180/2048
-// ticks per second of samples, each tick delivered between the samples where
-// it falls, so a divisor change sounds from that sample on.
+// Where the player's ticks fall in the output's samples: exactly 1193180/2048
+// ticks per second of samples, each one between the samples where it falls,
+// so a divisor change sounds from that sample on.
+class SampleClock {
+ public:
+  explicit SampleClock(int sample_rate);
+
+  // Renders the voice, calling tick() at each tick on the way.
+  template <class Tick>
+  void render(SpeakerVoice& voice, float* out, int frames, Tick tick) {
+    while (frames > 0) {
+      const int n = frames_to_tick(frames);
+      voice.render(out, n);
+      out += n;
+      frames -= n;
+      if (advance(n)) tick();
+    }
+  }
+
+ private:
+  // How many of these frames come before the next tick, at the most.
+  int frames_to_tick(int frames) const;
+  // True when a tick falls at the end of these frames.
+  bool advance(int frames);
+
+  const std::uint64_t tick_period_;  // 2048 * rate, in units of 1/(1193180 * rate) s
+  std::uint64_t since_tick_ = 0;     // time since the last tick, same units
+};
+
+// The audio device's sample clock as the player's tick, delivered from the
+// device's thread.
 class SampleTicks final : public ports::TickSource {
  public:
-  explicit SampleTicks(int sample_rate);
+  explicit SampleTicks(int sample_rate) : clock_(sample_rate) {}
 
   void start(ports::TickSink& sink) override { gate_.start(sink); }
   void stop() override { gate_.stop(); }
   void wait_tick() override { gate_.wait_tick(); }
 
   // On the audio thread: renders the voice, delivering ticks as they fall.
-  void render(SpeakerVoice& voice, float* out, int frames);
+  void render(SpeakerVoice& voice, float* out, int frames) {
+    clock_.render(voice, out, frames, [this] { gate_.deliver(); });
+  }
   // The device is closing: nobody waits for ticks any more.
   void close() { gate_.close(); }
 
  private:
-  const std::uint64_t tick_period_;  // 2048 * rate, in units of 1/(1193180 * rate) s
-  std::uint64_t since_tick_ = 0;     // time since the last tick, same units
+  SampleClock clock_;
   TickGate gate_;
 };
 

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "console/sound.h"
-#include "host/headless/virtual_clock.h"
+#include "host/virtual_clock.h"
 #include "host/tick_sources.h"
 
 namespace gb::host {

@@ -1,0 +1,131 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "app/play.h"
+
+#include <iostream>
+#include <memory>
+
+namespace gb::app {
+
+namespace {
+
+constexpr int failed_output = 1;
+
+// The console services of a run, created once; the pages are too large for
+// the stack of a thread, so the whole set lives on the heap.
+struct Services {
+  Services(Hosts hosts, const Options& options, const KeyScript& script, const RunFiles& files)
+      : screen(hosts.display),
+        observer(options, script, files, screen, hosts),
+        keyboard(observer.key_source()),
+        sound(hosts.ticks, hosts.speaker, &observer),
+        clock(hosts.time, &observer),
+        console{screen, keyboard, sound, random, clock} {}
+
+  console::Screen screen;
+  RunObserver observer;
+  console::Keyboard keyboard;
+  console::Sound sound;
+  console::Random random;
+  console::Clock clock;
+  console::Console console;
+  game::GameState state{};
+};
+
+void register_shutdown_steps(console::Runtime& runtime, Services& services, Hosts hosts) {
+  runtime.register_shutdown(console::ShutdownSlot::sound_off, [&services] {
+    services.observer.end_recording();
+    services.sound.stop_player();
+  });
+  runtime.register_shutdown(console::ShutdownSlot::display_back, [&services] {
+    services.observer.write_screenshot();
+    services.screen.restore_text_mode();
+  });
+  // Keys typed from here on belong to nobody.
+  runtime.register_shutdown(console::ShutdownSlot::input_back, [&buffer = hosts.buffer] {
+    buffer.set_listener(nullptr);
+    buffer.clear();
+  });
+}
+
+}  // namespace
+
+RunObserver::RunObserver(const Options& options, const KeyScript& script, const RunFiles& files,
+                         const console::Screen& screen, Hosts hosts)
+    : options_(options),
+      screen_(screen),
+      feeder_(script.keys, hosts.buffer),
+      keys_(hosts.keys),
+      write_page_(files.write_page) {
+  if (files.trace != nullptr) trace_.emplace(files.trace);
+  if (files.record != nullptr) {
+    recorder_.emplace(files.record, hosts.keys);
+    hosts.buffer.set_listener(&*recorder_);
+  }
+  if (!options.frames.empty()) frames_.emplace(options.frames, files.write_page);
+}
+
+ports::KeySource& RunObserver::key_source() {
+  if (recorder_) return *recorder_;
+  return keys_;
+}
+
+void RunObserver::pass_begins(std::int64_t index) {
+  if (recorder_) recorder_->pass_begins(index);
+  feeder_.feed(index);
+}
+
+bool RunObserver::pass_ended(const game::PassReport& report) {
+  if (trace_) trace_->pass_ended(report);
+  if (frames_ && report.end == game::PassEnd::shown) {
+    try {
+      frames_->write(report.index, screen_.visible_page().pixels);
+    } catch (const std::runtime_error& e) {
+      fail(e.what());
+    }
+  }
+  const bool limit_reached = options_.passes && report.index + 1 >= *options_.passes;
+  return !limit_reached && failure_.empty();
+}
+
+void RunObserver::seed_read(console::Single value) {
+  if (trace_) trace_->seed_read(value);
+  if (recorder_) recorder_->seed_read(value);
+}
+
+void RunObserver::sound_queued(const console::SoundEntry& entry) {
+  if (trace_) trace_->sound_queued(entry);
+}
+
+void RunObserver::end_recording() {
+  if (recorder_) recorder_->end_recording();
+}
+
+void RunObserver::write_screenshot() {
+  if (options_.screenshot.empty()) return;
+  try {
+    write_page_(options_.screenshot, screen_.visible_page().pixels);
+  } catch (const std::runtime_error& e) {
+    fail(e.what());
+  }
+}
+
+void RunObserver::fail(std::string reason) {
+  if (failure_.empty()) failure_ = std::move(reason);
+}
+
+int RunObserver::finish(int status) {
+  if (failure_.empty()) return status;
+  std::cerr << "gravelbouncer: " << failure_ << '\n';
+  return status == 0 ? failed_output : status;
+}
+
+int play_game(console::Runtime& runtime, Hosts hosts, const Options& options,
+              const KeyScript& script, const RunFiles& files) {
+  const auto services = std::make_unique<Services>(hosts, options, script, files);
+  register_shutdown_steps(runtime, *services, hosts);
+  const int status = runtime.start_runtime(
+      [&s = *services] { game::start_program(s.state, s.console, &s.observer); });
+  return services->observer.finish(status);
+}
+
+}  // namespace gb::app
