@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "console/circle.h"
 
-#include <cmath>
 #include <utility>
 
 #include "console/draw.h"
 #include "console/process.h"
+#include "console/sine.h"
 
 namespace gb::console {
 
@@ -17,10 +17,6 @@ constexpr Single two_pi = 6.2831855f;
 constexpr int default_aspect_factor = 213;  // 5/6, a round shape on the 4:3 screen
 constexpr std::uint16_t no_end = 65535;
 
-// rint rounds in the current mode, nearest with ties to even, without the
-// cost of saving the floating-point environment as nearbyint does.
-long double nearest_even(long double v) { return std::rint(v); }
-
 // How the circle is squeezed: the short semi-axis is f/256 of the radius.
 struct Shape {
   int radius;
@@ -31,21 +27,21 @@ struct Shape {
 };
 
 int rounded_radius(Single radius) {
-  if (std::signbit(radius.value())) raise_error(ErrorCode::illegal_function_call);
-  const long double r = nearest_even(radius.value());
-  if (r > 32767.0L) raise_error(ErrorCode::overflow);
-  return static_cast<int>(r);
+  const Extended r = radius;
+  if (r.negative()) raise_error(ErrorCode::illegal_function_call);  // -0 too
+  if (rint(r) > Extended(32767)) raise_error(ErrorCode::overflow);
+  return static_cast<int>(to_integer(r));
 }
 
 Shape make_shape(Single radius, const std::optional<Single>& aspect) {
   Shape shape{rounded_radius(radius), 0, default_aspect_factor, false};
-  shape.r45 = static_cast<int>(nearest_even((Extended(shape.radius) * half_root_two).value()));
+  shape.r45 = eighth_of_circle(shape.radius);
   if (aspect) {
     // A negative aspect squeezes as much as its magnitude does.
-    const Extended a = std::fabs(aspect->value());
+    const Extended a = fabs(Extended(*aspect));
     shape.radius_vertical = a > Extended(1);
     const Extended narrow = shape.radius_vertical ? Extended(1) / a : a;
-    shape.aspect_factor = static_cast<int>(nearest_even((narrow * 256).value()));
+    shape.aspect_factor = static_cast<int>(to_integer(narrow * 256));
   }
   return shape;
 }
@@ -57,27 +53,17 @@ struct ArcEnd {
   bool radius_line;
 };
 
-ArcEnd arc_position(Single angle, const Shape& shape) {
-  const bool radius_line = angle.value() < 0.0f;
-  const Extended t = radius_line ? -Extended(angle) : Extended(angle);
-  if (t > Extended(two_pi)) raise_error(ErrorCode::illegal_function_call);
-  const int n = static_cast<int>(std::trunc((t * four_over_pi).value()));
-  const int q = (n + 1) / 2;
-  const long double part =
-      std::fabs(q % 2 == 1 ? std::cos(t.value()) : std::sin(t.value()));
-  const Extended along = Extended::from_long_double(part) * shape.radius;
-  const Extended base = Extended(2 * q * shape.r45);
-  const Extended position = n % 2 == 0 ? base + along : base - along;
-  return {static_cast<std::uint16_t>(static_cast<std::int64_t>(nearest_even(position.value()))),
-          radius_line};
+ArcEnd arc_end(Single angle, const Shape& shape) {
+  const Extended signed_angle = angle;
+  return {arc_position(fabs(signed_angle), shape.radius, shape.r45), signed_angle < Extended(0)};
 }
 
 // Which points of the walk an arc keeps, and its radius lines.
 class Arc {
  public:
   Arc(const ArcArgs& args, const Shape& shape) {
-    low_ = args.start ? arc_position(*args.start, shape) : ArcEnd{0, false};
-    high_ = args.end ? arc_position(*args.end, shape) : ArcEnd{no_end, false};
+    low_ = args.start ? arc_end(*args.start, shape) : ArcEnd{0, false};
+    high_ = args.end ? arc_end(*args.end, shape) : ArcEnd{no_end, false};
     if (high_.position < low_.position) {  // through angle 0; each mark stays with its end
       std::swap(low_, high_);
       wrapped_ = true;
@@ -149,6 +135,21 @@ void walk_octant(const Shape& shape, Handler&& handle) {
 }
 
 }  // namespace
+
+int eighth_of_circle(int radius) {
+  return static_cast<int>(to_integer(Extended(radius) * half_root_two));
+}
+
+std::uint16_t arc_position(Single angle, int radius, int r45) {
+  const Extended t = angle;
+  if (t > Extended(two_pi)) raise_error(ErrorCode::illegal_function_call);
+  const int n = static_cast<int>(to_integer(t * four_over_pi, Rounding::toward_zero));
+  const int q = (n + 1) / 2;
+  const Extended along = quarter_sine(angle, q) * Extended(radius);
+  const Extended base = Extended(2 * q * r45);
+  const Extended position = n % 2 == 0 ? base + along : base - along;
+  return static_cast<std::uint16_t>(to_integer(position));
+}
 
 void draw_circle(Screen& screen, Point centre, Single radius, std::int16_t colour,
                  const ArcArgs& arc) {

@@ -17,6 +17,14 @@ struct ArcArgs {
   std::optional<Single> aspect;
 };
 
+// r45: the radius times the square root of one half, rounded; one eighth of
+// the circle in steps of the walk.
+int eighth_of_circle(int radius);
+
+// Where an angle of 0..2 pi lies along the circle, counterclockwise from angle
+// 0 in steps of the walk; "Illegal function call" beyond 2 pi.
+std::uint16_t arc_position(Single angle, int radius, int r45);
+
 void draw_circle(Screen& screen, Point centre, Single radius, std::int16_t colour,
                  const ArcArgs& arc = {});
 

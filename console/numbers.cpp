@@ -2,7 +2,6 @@
 #include "console/numbers.h"
 
 #include <bit>
-#include <cmath>
 #include <new>
 
 #include "console/events.h"
@@ -11,56 +10,14 @@
 
 namespace gb::console {
 
-// Every step is one x87 operation on long double, which rounds to the 64-bit
-// significand, to nearest with ties to even (the processor's default).
-Extended Extended::from_long_double(long double v) {
-  if (!std::isfinite(v)) raise_error(ErrorCode::overflow);
-  Extended e;
-  e.v_ = v;
-  return e;
-}
-
-Extended operator+(Extended a, Extended b) {
-  return Extended::from_long_double(a.value() + b.value());
-}
-Extended operator-(Extended a, Extended b) {
-  return Extended::from_long_double(a.value() - b.value());
-}
-Extended operator*(Extended a, Extended b) {
-  return Extended::from_long_double(a.value() * b.value());
-}
-Extended operator/(Extended a, Extended b) {
-  if (b.value() == 0.0L) raise_error(ErrorCode::division_by_zero);
-  return Extended::from_long_double(a.value() / b.value());
-}
-Extended operator-(Extended a) { return Extended::from_long_double(-a.value()); }
-
-Ordering compare_numbers(Extended a, Extended b) {
-  if (a.value() < b.value()) return Ordering::less;
-  if (a.value() > b.value()) return Ordering::greater;
-  return Ordering::equal;
-}
-
-bool operator==(Extended a, Extended b) { return compare_numbers(a, b) == Ordering::equal; }
-bool operator!=(Extended a, Extended b) { return compare_numbers(a, b) != Ordering::equal; }
-bool operator<(Extended a, Extended b) { return compare_numbers(a, b) == Ordering::less; }
-bool operator<=(Extended a, Extended b) { return compare_numbers(a, b) != Ordering::greater; }
-bool operator>(Extended a, Extended b) { return compare_numbers(a, b) == Ordering::greater; }
-bool operator>=(Extended a, Extended b) { return compare_numbers(a, b) != Ordering::less; }
-
-Single::Single(Extended e) : v_(static_cast<float>(e.value())) {
-  if (std::isinf(v_)) raise_error(ErrorCode::overflow);
-}
-
+// rint rounds as the runtime does, to nearest with ties to even.
 std::int16_t round_int(Extended x) {
-  // rint rounds in the current mode, which the runtime holds at nearest with
-  // ties to even; unlike nearbyint it does not save the floating-point state.
-  const long double r = std::rint(x.value());
-  if (r < -32768.0L || r > 32767.0L) raise_error(ErrorCode::overflow);
-  return static_cast<std::int16_t>(r);
+  const Extended r = rint(x);
+  if (r < Extended(-32768) || r > Extended(32767)) raise_error(ErrorCode::overflow);
+  return static_cast<std::int16_t>(to_integer(r));
 }
 
-Extended floor_int(Extended x) { return Extended::from_long_double(std::floor(x.value())); }
+Extended floor_int(Extended x) { return round_to_integer(x, Rounding::down); }
 
 Single Random::random_unit() {
   state_ = (state_ * 0xFD43FDu + 0xC39EC3u) & 0xFFFFFFu;

@@ -6,8 +6,8 @@
 // to a `Single` rounds it, and comparisons are made on `Extended` values.
 #pragma once
 
+#include <bit>
 #include <cstdint>
-#include <limits>
 
 namespace gb::ports {
 class TimeSource;
@@ -16,38 +16,115 @@ class TimeSource;
 namespace gb::console {
 
 class Events;
+class Extended;
 
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "the number model needs the x87 extended format (64-bit significand)");
+// Invalid operations and overflows of the arithmetic stop the program with
+// error 6 "Overflow", as the runtime reports both.
+[[noreturn]] void raise_invalid_operation();
 
-class Single;
+// IEEE 754 binary32.  A constant is written as a float literal, which is the
+// binary32 value nearest to its decimal text (0.2f is 3E4CCCCD hex).
+class Single {
+ public:
+  constexpr Single() = default;
+  constexpr Single(float v) : v_(v) {}
+  constexpr Single(int v) : v_(static_cast<float>(v)) {}
+  Single(double) = delete;  // constants are float literals, see Extended
+  // A store: the extended value is rounded to nearest, ties to even.  A value
+  // too large for binary32 stops the program with "Overflow".
+  Single(Extended e);
 
-// An intermediate value: 64-bit significand, each step rounded to nearest with
-// ties to even.  An overflow or an invalid operation stops the program with
+  constexpr float value() const { return v_; }
+
+ private:
+  float v_ = 0.0f;
+};
+
+// An intermediate value in the x87 double-extended format, worked out in
+// software so that every processor gives the same bits: a sign, a 15-bit
+// biased exponent and a 64-bit significand whose top bit is the integer bit
+// (clear only for subnormals).  Each step is rounded to nearest with ties to
+// even at 64 bits.  An overflow or an invalid operation stops the program with
 // "Overflow", so no NaN or infinity ever exists as an Extended.
 class Extended {
  public:
+  static constexpr int exponent_bias = 16383;
+
   constexpr Extended() = default;
-  Extended(Single s);  // exact
-  constexpr Extended(int v) : v_(v) {}
-  constexpr Extended(float v) : v_(v) {}
+  constexpr Extended(Single s);  // exact
+  constexpr Extended(int v) : Extended(v < 0, magnitude_of(v)) {}
+  constexpr Extended(float v);  // exact
   // A double is no game constant: write the Single as a float literal (0.2f),
   // so that it is the binary32 value nearest to its decimal text.
   Extended(double) = delete;
-  Extended(long double) = delete;
-  static Extended from_long_double(long double v);  // checked: error 6 if not finite
 
-  constexpr long double value() const { return v_; }
+  // The ten bytes of the x87 format, for checks against other machines.
+  static constexpr Extended from_bits(std::uint16_t sign_exponent, std::uint64_t significand) {
+    Extended e;
+    e.sign_exponent_ = sign_exponent;
+    e.significand_ = significand;
+    return e;
+  }
+  constexpr std::uint16_t sign_exponent() const { return sign_exponent_; }
+  constexpr std::uint64_t significand() const { return significand_; }
+  constexpr bool negative() const { return (sign_exponent_ & 0x8000) != 0; }
+  constexpr int biased_exponent() const { return sign_exponent_ & 0x7FFF; }
+  constexpr bool is_zero() const { return significand_ == 0; }
+
+  // An exact integer of up to 64 bits.
+  static constexpr Extended from_integer(bool negative, std::uint64_t magnitude) {
+    return Extended(negative, magnitude);
+  }
 
  private:
-  long double v_ = 0.0L;
+  constexpr Extended(bool negative, std::uint64_t magnitude) {
+    if (magnitude == 0) {
+      sign_exponent_ = negative ? 0x8000 : 0;
+      return;
+    }
+    const int shift = std::countl_zero(magnitude);
+    significand_ = magnitude << shift;
+    sign_exponent_ = static_cast<std::uint16_t>((negative ? 0x8000 : 0) | (exponent_bias + 63 - shift));
+  }
+  static constexpr std::uint64_t magnitude_of(int v) {
+    return v < 0 ? 0 - static_cast<std::uint64_t>(static_cast<std::int64_t>(v))
+                 : static_cast<std::uint64_t>(v);
+  }
+
+  std::uint64_t significand_ = 0;
+  std::uint16_t sign_exponent_ = 0;
 };
+
+// A binary32 widens exactly: subnormals become normal extended values.  An
+// infinity or NaN is never a game value; loading one is an invalid operation.
+constexpr Extended::Extended(float v) {
+  const auto bits = std::bit_cast<std::uint32_t>(v);
+  const bool minus = (bits >> 31) != 0;
+  const int exponent = static_cast<int>((bits >> 23) & 0xFF);
+  const std::uint32_t fraction = bits & 0x7FFFFF;
+  if (exponent == 0xFF) raise_invalid_operation();
+  if (exponent == 0) {  // zero or subnormal: fraction x 2^-149
+    *this = Extended(minus, fraction);
+    if (fraction != 0) sign_exponent_ = static_cast<std::uint16_t>(sign_exponent_ - 149);
+    return;
+  }
+  significand_ = static_cast<std::uint64_t>(fraction | 0x800000) << 40;
+  sign_exponent_ =
+      static_cast<std::uint16_t>((minus ? 0x8000 : 0) | (exponent - 127 + exponent_bias));
+}
+
+constexpr Extended::Extended(Single s) : Extended(s.value()) {}
 
 Extended operator+(Extended a, Extended b);
 Extended operator-(Extended a, Extended b);
 Extended operator*(Extended a, Extended b);
 Extended operator/(Extended a, Extended b);  // division by zero is error 11
-Extended operator-(Extended a);
+constexpr Extended operator-(Extended a) {  // exact, as the x87 changes sign
+  return Extended::from_bits(static_cast<std::uint16_t>(a.sign_exponent() ^ 0x8000), a.significand());
+}
+constexpr Extended fabs(Extended a) {
+  return Extended::from_bits(static_cast<std::uint16_t>(a.sign_exponent() & 0x7FFF), a.significand());
+}
 
 enum class Ordering { less, equal, greater };
 Ordering compare_numbers(Extended a, Extended b);
@@ -59,25 +136,18 @@ bool operator<=(Extended a, Extended b);
 bool operator>(Extended a, Extended b);
 bool operator>=(Extended a, Extended b);
 
-// IEEE 754 binary32.  A constant is written as a float literal, which is the
-// binary32 value nearest to its decimal text (0.2f is 3E4CCCCD hex).
-class Single {
- public:
-  constexpr Single() = default;
-  constexpr Single(float v) : v_(v) {}
-  constexpr Single(int v) : v_(static_cast<float>(v)) {}
-  Single(double) = delete;  // as for Extended: constants are float literals
-  // A store: the extended value is rounded to nearest, ties to even.  A value
-  // too large for binary32 stops the program with "Overflow".
-  Single(Extended e);
+// How a value becomes a whole number.  The runtime rounds to nearest with
+// ties to even unless an operation says otherwise.
+enum class Rounding { nearest_even, toward_zero, down };
 
-  constexpr float value() const { return v_; }
-
- private:
-  float v_ = 0.0f;
-};
-
-inline Extended::Extended(Single s) : v_(s.value()) {}
+// The whole number that the rounding gives, still an extended value; the sign
+// of a zero result is that of x, as the x87 gives it.
+Extended round_to_integer(Extended x, Rounding rounding);
+inline Extended rint(Extended x) { return round_to_integer(x, Rounding::nearest_even); }
+inline Extended trunc(Extended x) { return round_to_integer(x, Rounding::toward_zero); }
+// A whole number as a machine integer; a result outside 64 bits is an invalid
+// operation and stops the program with "Overflow".
+std::int64_t to_integer(Extended x, Rounding rounding = Rounding::nearest_even);
 
 // Nearest 16-bit integer, ties to even; "Overflow" outside -32768..32767.
 std::int16_t round_int(Extended x);

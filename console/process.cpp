@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fpu_control.h>
 #include <thread>
 
 #include "console/ports/quit.h"
@@ -110,21 +109,15 @@ void write_failure(ports::Terminal& terminal, const RunTimeError& error) {
   }
 }
 
-// The number unit in the state the number model needs for the whole run:
-// 64-bit significands, rounding to nearest, exceptions masked (overflow and
-// invalid results are found by the arithmetic itself).  What the process had
-// before is given back when the run ends.
+// The extended arithmetic is done in integers, but the binary32 steps that
+// the processor does itself (an integer made a Single, a pixel coordinate
+// rounded) follow its rounding mode: hold it at nearest for the whole run and
+// give back what the process had when the run ends.
 class NumberUnit {
  public:
   NumberUnit() {
     std::fegetenv(&saved_);
     std::fesetround(FE_TONEAREST);
-    fpu_control_t control;
-    _FPU_GETCW(control);
-    control = (control & ~(_FPU_EXTENDED | _FPU_RC_ZERO)) | _FPU_EXTENDED | _FPU_RC_NEAREST |
-              _FPU_MASK_IM | _FPU_MASK_DM | _FPU_MASK_ZM | _FPU_MASK_OM | _FPU_MASK_UM |
-              _FPU_MASK_PM;
-    _FPU_SETCW(control);
   }
   NumberUnit(const NumberUnit&) = delete;
   NumberUnit& operator=(const NumberUnit&) = delete;

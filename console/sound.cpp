@@ -2,7 +2,6 @@
 #include "console/sound.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "console/events.h"
 #include "console/process.h"
@@ -400,16 +399,18 @@ void Sound::wait_until_quiet() {
 // Tones
 
 void Sound::play_tone(std::int16_t frequency, Single duration) {
-  const long double clock_ticks = duration.value();
-  if (clock_ticks < 0) illegal_function_call();
-  if (clock_ticks == 0) {
+  const Extended clock_ticks = duration;
+  if (clock_ticks < Extended(0)) illegal_function_call();
+  if (clock_ticks == Extended(0)) {
     stop_player();
     return;
   }
   // The default rounding of the number model: to nearest, ties to even.
-  if (std::nearbyint(clock_ticks) >= 65536) illegal_function_call();
-  const long double rounded = std::nearbyint(clock_ticks * tone_units_per_clock_tick);
-  const auto units = static_cast<std::uint32_t>(std::min<long double>(rounded, max_units));
+  if (rint(clock_ticks) >= Extended(65536)) illegal_function_call();
+  const Extended rounded = rint(clock_ticks * tone_units_per_clock_tick);
+  const auto units = rounded > Extended(static_cast<int>(max_units))
+                         ? max_units
+                         : static_cast<std::uint32_t>(to_integer(rounded));
   if (units == 0) return;
   if (settings_.sound_mode == MusicSettings::Mode::foreground) wait_until_quiet();
   for (;;) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <random>
 
 #include "console/circle.h"
@@ -168,6 +170,37 @@ TEST_F(ScreenTest, CirclesNeverLeaveTheClipRegion) {
     ++inside;
   }
   EXPECT_GT(inside, 1000);
+}
+
+// The positions of every 4001st binary32 angle up to 2 pi, at the radii of
+// the x87 comparison, hashed.  On x86-64 arc_sweep_sample finds the same
+// positions as the x87's cosl and sinl for these angles; this digest carries
+// that result to machines without an x87.
+TEST(ArcPosition, SampledAnglesGiveThePositionsRecordedAgainstTheX87) {
+  std::uint64_t hash = 0xCBF29CE484222325u;
+  for (std::uint32_t bits = 0; bits <= 0x40C90FDBu; bits += 4001) {
+    for (const int radius : {1, 5, 20, 100, 1000, 32767}) {
+      const std::uint16_t p = arc_position(std::bit_cast<float>(bits), radius, eighth_of_circle(radius));
+      for (const int shift : {0, 8}) {
+        hash ^= (p >> shift) & 0xFFu;
+        hash *= 0x100000001B3u;
+      }
+    }
+  }
+  EXPECT_EQ(hash, 8058045760724547499u);
+}
+
+TEST(ArcPosition, GameAnglesAndTheFullTurn) {
+  struct Case {
+    float angle;
+    int radius;
+    int expected;
+  };
+  const Case cases[] = {{0.0f, 20, 0}, {3.14f, 20, 56}, {1.0f, 5, 5}, {6.2831855f, 5, 32}, {4.712389f, 100, 426}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(arc_position(c.angle, c.radius, eighth_of_circle(c.radius)), c.expected) << c.angle << " " << c.radius;
+  }
+  EXPECT_EQ(error_of([] { (void)arc_position(6.28319f, 5, 4); }), ErrorCode::illegal_function_call);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fpu_control.h>
+#include <cfenv>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -224,22 +224,20 @@ TEST(Runtime, OtherExceptionsPassOnAfterShutdown) {
   EXPECT_EQ(f.log.events, without_prompt);
 }
 
-TEST(Runtime, TheGameRunsAtExtendedPrecisionWhateverItFound) {
-  fpu_control_t found;
-  _FPU_GETCW(found);
-  const fpu_control_t double_precision = (found & ~_FPU_EXTENDED) | _FPU_DOUBLE;
-  _FPU_SETCW(double_precision);
+TEST(Runtime, TheGameRoundsToNearestWhateverModeItFound) {
+  const int found = std::fegetround();
+  std::fesetround(FE_UPWARD);
   Fixture f;
-  bool extended = false;
+  float sum = 0.0f;
   f.run([&] {
-    volatile float tiny = 0x1p-60f;  // lost at a 53-bit significand
-    extended = Extended(1) + Extended(tiny) > Extended(1);
+    volatile float one = 1.0f;
+    volatile float tiny = 0x1p-30f;
+    sum = one + tiny;  // a binary32 step of the processor's own
   });
-  fpu_control_t after;
-  _FPU_GETCW(after);
-  _FPU_SETCW(found);
-  EXPECT_TRUE(extended);
-  EXPECT_EQ(after, double_precision);  // given back at the end
+  const int after = std::fegetround();
+  std::fesetround(found);
+  EXPECT_EQ(sum, 1.0f);
+  EXPECT_EQ(after, FE_UPWARD);  // given back at the end
 }
 
 }  // namespace

@@ -1,0 +1,226 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The x87 double-extended arithmetic in integers.  Every operation forms its
+// exact result (or enough of it, with a sticky bit for what lies below) and
+// rounds once, as the x87 does with precision control at extended and
+// rounding to nearest.
+#include <algorithm>
+#include <bit>
+#include <utility>
+
+#include "console/numbers.h"
+#include "console/process.h"
+#include "console/rounding.h"
+
+namespace gb::console {
+
+namespace {
+
+int leading_bit(Wide w) {
+  const auto high = static_cast<std::uint64_t>(w >> 64);
+  if (high != 0) return 127 - std::countl_zero(high);
+  return 63 - std::countl_zero(static_cast<std::uint64_t>(w));
+}
+
+Extended signed_zero(bool negative) { return Extended::from_integer(negative, 0); }
+
+// The magnitude order of two extended values: exponent field, then significand.
+Wide magnitude_key(Extended x) {
+  return (static_cast<Wide>(x.biased_exponent()) << 64) | x.significand();
+}
+
+// The significand shifted up to its integer bit, so that a quotient of two
+// has a fixed number of bits.
+Magnitude normalized(Extended x) {
+  Magnitude m = magnitude_of(x);
+  const int shift = std::countl_zero(m.bits);
+  return {m.bits << shift, m.exponent - shift};
+}
+
+// a + b where b carries the given sign.  The larger magnitude goes to the top
+// of 128 bits with one bit of headroom for the carry; the smaller is aligned
+// below it, and whatever falls off its end is kept as the sticky bit.
+Extended sum(Extended a, Extended b, bool b_negative) {
+  if (b.is_zero()) return a.is_zero() ? signed_zero(a.negative() && b_negative) : a;
+  if (a.is_zero()) return b_negative == b.negative() ? b : -b;
+  bool big_negative = a.negative();
+  bool small_negative = b_negative;
+  if (magnitude_key(b) > magnitude_key(a)) {
+    std::swap(a, b);
+    std::swap(big_negative, small_negative);
+  }
+  const Magnitude big = magnitude_of(a);
+  const Magnitude small = magnitude_of(b);
+  const int distance = big.exponent - small.exponent;
+  Wide aligned = 0;
+  bool sticky = false;
+  if (distance <= 63) {
+    aligned = static_cast<Wide>(small.bits) << (63 - distance);
+  } else if (distance - 63 < 64) {
+    const int drop = distance - 63;
+    aligned = small.bits >> drop;
+    sticky = (small.bits & ((std::uint64_t{1} << drop) - 1)) != 0;
+  } else {
+    sticky = true;
+  }
+  Unrounded exact{big_negative, big.exponent - 63, static_cast<Wide>(big.bits) << 63, sticky};
+  if (big_negative == small_negative) {
+    exact.bits += aligned;
+  } else {
+    // The dropped bits are a positive amount below bit 0: borrow one unit and
+    // let the sticky bit stand for the part of it that is given back.
+    exact.bits -= aligned + (sticky ? 1 : 0);
+    if (exact.bits == 0 && !sticky) return signed_zero(false);  // x - x is +0
+  }
+  return round_extended(exact);
+}
+
+// How far below the whole part a fraction lies, for the rounding of rint.
+enum class Fraction { none, below_half, half, above_half };
+
+Fraction fraction_of(std::uint64_t bits, int drop) {
+  if (drop > 64) return bits == 0 ? Fraction::none : Fraction::below_half;
+  const std::uint64_t half = std::uint64_t{1} << (drop - 1);
+  const std::uint64_t rest = drop == 64 ? bits : bits & ((half << 1) - 1);
+  if (rest == 0) return Fraction::none;
+  if (rest < half) return Fraction::below_half;
+  return rest == half ? Fraction::half : Fraction::above_half;
+}
+
+bool rounds_up(Fraction fraction, std::uint64_t whole, bool negative, Rounding rounding) {
+  switch (rounding) {
+    case Rounding::nearest_even:
+      return fraction == Fraction::above_half || (fraction == Fraction::half && (whole & 1) != 0);
+    case Rounding::toward_zero:
+      return false;
+    case Rounding::down:
+      return negative && fraction != Fraction::none;
+  }
+  return false;
+}
+
+}  // namespace
+
+template <typename Format>
+Rounded round_to(const Unrounded& u) {
+  constexpr int precision = Format::precision;
+  if (u.bits == 0) return {u.negative, 0, 0};
+  const int leading = u.exponent + leading_bit(u.bits);
+  // Below the normal range the last kept bit stays at the subnormal quantum.
+  const int lsb = std::max(leading, Format::min_exponent) - (precision - 1);
+  const int drop = lsb - u.exponent;
+  Wide kept = 0;
+  bool half = false;
+  bool below = u.sticky;
+  if (drop <= 0) {
+    kept = u.bits << -drop;
+  } else if (drop <= 128) {
+    const Wide halfway = Wide{1} << (drop - 1);
+    const Wide rest = drop == 128 ? u.bits : u.bits & ((halfway << 1) - 1);
+    kept = drop == 128 ? 0 : u.bits >> drop;
+    half = (rest & halfway) != 0;
+    below = below || (rest & (halfway - 1)) != 0;
+  } else {
+    below = true;
+  }
+  if (half && (below || (kept & 1) != 0)) ++kept;  // nearest, ties to even
+  int top = lsb + precision - 1;
+  if ((kept >> precision) != 0) {  // the carry made a new leading bit; the low bit is 0
+    kept >>= 1;
+    ++top;
+  }
+  if (top > Format::max_exponent) raise_error(ErrorCode::overflow);
+  const bool normal = (kept >> (precision - 1)) != 0;
+  return {u.negative, normal ? top + Format::bias : 0, static_cast<std::uint64_t>(kept)};
+}
+
+template Rounded round_to<ExtendedFormat>(const Unrounded&);
+template Rounded round_to<SingleFormat>(const Unrounded&);
+
+Extended round_extended(const Unrounded& u) {
+  const Rounded r = round_to<ExtendedFormat>(u);
+  return Extended::from_bits(static_cast<std::uint16_t>((r.negative ? 0x8000 : 0) | r.biased_exponent),
+                             r.significand);
+}
+
+Single round_single(Extended x) {
+  const Magnitude m = magnitude_of(x);
+  const Rounded r = round_to<SingleFormat>({x.negative(), m.exponent, m.bits, false});
+  const std::uint32_t bits = (r.negative ? 0x80000000u : 0u) |
+                             (static_cast<std::uint32_t>(r.biased_exponent) << 23) |
+                             (static_cast<std::uint32_t>(r.significand) & 0x7FFFFFu);
+  return Single(std::bit_cast<float>(bits));
+}
+
+Single::Single(Extended e) : v_(round_single(e).value()) {}
+
+void raise_invalid_operation() { raise_error(ErrorCode::overflow); }
+
+Extended operator+(Extended a, Extended b) { return sum(a, b, b.negative()); }
+Extended operator-(Extended a, Extended b) { return sum(a, b, !b.negative()); }
+
+Extended operator*(Extended a, Extended b) {
+  const bool negative = a.negative() != b.negative();
+  if (a.is_zero() || b.is_zero()) return signed_zero(negative);
+  const Magnitude x = magnitude_of(a);
+  const Magnitude y = magnitude_of(b);
+  return round_extended({negative, x.exponent + y.exponent, static_cast<Wide>(x.bits) * y.bits, false});
+}
+
+Extended operator/(Extended a, Extended b) {
+  if (b.is_zero()) raise_error(ErrorCode::division_by_zero);
+  const bool negative = a.negative() != b.negative();
+  if (a.is_zero()) return signed_zero(negative);
+  const Magnitude x = normalized(a);
+  const Magnitude y = normalized(b);
+  const Wide numerator = static_cast<Wide>(x.bits) << 64;
+  Wide quotient = numerator / y.bits;  // 64 or 65 bits
+  Wide remainder = numerator % y.bits;
+  // One more quotient bit, so that a 64-bit quotient still has its rounding bit.
+  quotient <<= 1;
+  remainder <<= 1;
+  if (remainder >= y.bits) {
+    remainder -= y.bits;
+    quotient |= 1;
+  }
+  return round_extended({negative, x.exponent - y.exponent - 65, quotient, remainder != 0});
+}
+
+Ordering compare_numbers(Extended a, Extended b) {
+  if (a.is_zero() && b.is_zero()) return Ordering::equal;  // -0 equals +0
+  if (a.negative() != b.negative()) return a.negative() ? Ordering::less : Ordering::greater;
+  const Wide x = magnitude_key(a);
+  const Wide y = magnitude_key(b);
+  if (x == y) return Ordering::equal;
+  return (x < y) != a.negative() ? Ordering::less : Ordering::greater;
+}
+
+bool operator==(Extended a, Extended b) { return compare_numbers(a, b) == Ordering::equal; }
+bool operator!=(Extended a, Extended b) { return compare_numbers(a, b) != Ordering::equal; }
+bool operator<(Extended a, Extended b) { return compare_numbers(a, b) == Ordering::less; }
+bool operator<=(Extended a, Extended b) { return compare_numbers(a, b) != Ordering::greater; }
+bool operator>(Extended a, Extended b) { return compare_numbers(a, b) == Ordering::greater; }
+bool operator>=(Extended a, Extended b) { return compare_numbers(a, b) != Ordering::less; }
+
+Extended round_to_integer(Extended x, Rounding rounding) {
+  const Magnitude m = magnitude_of(x);
+  if (m.exponent >= 0 || x.is_zero()) return x;  // already whole
+  const int drop = -m.exponent;
+  const std::uint64_t whole = drop >= 64 ? 0 : m.bits >> drop;
+  const bool up = rounds_up(fraction_of(m.bits, drop), whole, x.negative(), rounding);
+  return Extended::from_integer(x.negative(), whole + (up ? 1 : 0));
+}
+
+std::int64_t to_integer(Extended x, Rounding rounding) {
+  const Extended whole = round_to_integer(x, rounding);
+  if (whole.is_zero()) return 0;
+  const Magnitude m = magnitude_of(whole);
+  const std::uint64_t magnitude = m.exponent >= 0 ? m.bits : m.bits >> -m.exponent;
+  const std::uint64_t limit = std::uint64_t{1} << 63;  // -2^63 is the one value of that size
+  if (m.exponent > 0 || magnitude > limit || (magnitude == limit && !whole.negative())) {
+    raise_invalid_operation();
+  }
+  return whole.negative() ? static_cast<std::int64_t>(0 - magnitude)
+                          : static_cast<std::int64_t>(magnitude);
+}
+
+}  // namespace gb::console
