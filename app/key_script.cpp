@@ -11,6 +11,7 @@
 #include <iostream>
 #include <limits>
 #include <optional>
+#include <sstream>
 #include <string_view>
 
 namespace gb::app {
@@ -158,24 +159,35 @@ void parse_line(std::string_view line, const LineParser& parser, KeyScript& scri
 
 }  // namespace
 
-KeyScript parse_key_script(std::istream& in, const std::string& name) {
+KeyScript parse_key_script(std::string_view text, const std::string& name) {
   KeyScript script;
-  std::string line;
-  for (int line_number = 1; std::getline(in, line); ++line_number) {
-    if (line.starts_with('#')) continue;
-    parse_line(line, LineParser(name, line_number), script);
+  for (int line_number = 1; !text.empty(); ++line_number) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    const std::string_view line = text.substr(0, end);
+    if (!line.starts_with('#')) parse_line(line, LineParser(name, line_number), script);
+    text.remove_prefix(std::min(end + 1, text.size()));
   }
-  if (in.bad()) throw ScriptError(name + ": read error");
   return script;
 }
 
+namespace {
+
+KeyScript read_and_parse(std::istream& in, const std::string& name) {
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) throw ScriptError(name + ": read error");
+  return parse_key_script(text.str(), name);
+}
+
+}  // namespace
+
 KeyScript load_key_script(const std::string& path) {
-  if (path == "-") return parse_key_script(std::cin, "<stdin>");
+  if (path == "-") return read_and_parse(std::cin, "<stdin>");
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) throw ScriptError(path + ": is a directory");
   std::ifstream file(path);
   if (!file) throw ScriptError(path + ": " + std::strerror(errno));
-  return parse_key_script(file, path);
+  return read_and_parse(file, path);
 }
 
 void KeyFeeder::feed(std::int64_t index) {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <istream>
+#include <string_view>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -31,7 +31,7 @@ class ScriptError : public std::runtime_error {
 };
 
 // `name` is the file name used in error messages.
-KeyScript parse_key_script(std::istream& in, const std::string& name);
+KeyScript parse_key_script(std::string_view text, const std::string& name);
 // "-" reads standard input.
 KeyScript load_key_script(const std::string& path);
 

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "app/play.h"
@@ -39,6 +38,14 @@ EM_JS(char*, page_request_text, (int what), {
   const copy = _malloc(length);
   stringToUTF8(text, copy, length);
   return copy;
+});
+
+// The trace as far as it has been written, for window.gravelbouncerTrace().
+EM_JS(void, page_offer_trace, (const char* path), {
+  const file = UTF8ToString(path);
+  gbPage.traceText = function() {
+    try { return FS.readFile(file, { encoding: "utf8" }); } catch (error) { return null; }
+  };
 });
 
 EM_JS(void, page_ended, (int status, int replay), { gbPage.ended(status, replay !== 0); });
@@ -101,13 +108,13 @@ int replay(const PageRequest& request) {
   if (!options.passes) return refuse("passes=" + request.passes + ": not a number of passes (1 or more)");
   KeyScript script;
   try {
-    std::istringstream in(request.key_script);
-    script = parse_key_script(in, request.keys_url);
+    script = parse_key_script(request.key_script, request.keys_url);
   } catch (const ScriptError& e) {
     return refuse(e.what());
   }
   RunFiles files;
   files.trace = std::fopen(trace_path, "w");
+  page_offer_trace(trace_path);
   host::VirtualClock clock(options.clock, options.fps);
   for (const float seed : script.seeds) clock.add_seed(seed);
   host::SilentSpeaker speaker;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/play.h"
 
-#include <iostream>
+#include <cstdio>
 #include <memory>
 
 namespace gb::app {
@@ -115,7 +115,7 @@ void RunObserver::fail(std::string reason) {
 
 int RunObserver::finish(int status) {
   if (failure_.empty()) return status;
-  std::cerr << "gravelbouncer: " << failure_ << '\n';
+  std::fprintf(stderr, "gravelbouncer: %s\n", failure_.c_str());
   return status == 0 ? failed_output : status;
 }
 

@@ -3,17 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 
 namespace gb::app {
 namespace {
 
 using ports::KeyEvent;
 
-KeyScript parse(const std::string& text) {
-  std::istringstream in(text);
-  return parse_key_script(in, "keys.txt");
-}
+KeyScript parse(const std::string& text) { return parse_key_script(text, "keys.txt"); }
 
 TEST(KeyScript, EveryKeyKindInDecimalAndHex) {
   const KeyScript script = parse(
