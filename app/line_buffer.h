@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "console/decimal_text.h"
+
 namespace gb::app {
 
 class LineBuffer {
@@ -23,7 +25,7 @@ class LineBuffer {
   void append(char c) { data_[size_++] = c; }
   void append_int(std::int64_t value) { size_ = end_of(std::to_chars(at(), limit(), value)); }
   // The shortest decimal text that reads back as the same binary32 value.
-  void append_single(float value) { size_ = end_of(std::to_chars(at(), limit(), value)); }
+  void append_single(float value) { size_ = end_of(console::shortest_text(at(), limit(), value)); }
   // Writes the line and starts the next.
   void write_to(std::FILE* file) {
     std::fwrite(data_, 1, size_, file);

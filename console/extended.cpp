@@ -7,6 +7,7 @@
 #include <bit>
 #include <utility>
 
+#include "console/library_gaps.h"
 #include "console/numbers.h"
 #include "console/process.h"
 #include "console/rounding.h"
@@ -148,7 +149,7 @@ Single round_single(Extended x) {
   const std::uint32_t bits = (r.negative ? 0x80000000u : 0u) |
                              (static_cast<std::uint32_t>(r.biased_exponent) << 23) |
                              (static_cast<std::uint32_t>(r.significand) & 0x7FFFFFu);
-  return Single(std::bit_cast<float>(bits));
+  return Single(bit_cast<float>(bits));
 }
 
 Single::Single(Extended e) : v_(round_single(e).value()) {}

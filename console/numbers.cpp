@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "console/numbers.h"
 
-#include <bit>
 #include <new>
 
 #include "console/events.h"
+#include "console/library_gaps.h"
 #include "console/process.h"
 #include "console/ports/time.h"
 
@@ -25,7 +25,7 @@ Single Random::random_unit() {
 }
 
 void Random::seed_random(double d) {
-  const auto bits = std::bit_cast<std::uint64_t>(d);
+  const auto bits = bit_cast<std::uint64_t>(d);
   const auto hi = static_cast<std::uint32_t>(bits >> 48) & 0xFFFFu;
   const auto mid = static_cast<std::uint32_t>(bits >> 32) & 0xFFFFu;
   state_ = ((hi ^ mid) << 8) | (state_ & 0xFFu);

@@ -9,6 +9,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "console/library_gaps.h"
+
 namespace gb::ports {
 class TimeSource;
 }
@@ -98,7 +100,7 @@ class Extended {
 // A binary32 widens exactly: subnormals become normal extended values.  An
 // infinity or NaN is never a game value; loading one is an invalid operation.
 constexpr Extended::Extended(float v) {
-  const auto bits = std::bit_cast<std::uint32_t>(v);
+  const auto bits = bit_cast<std::uint32_t>(v);
   const bool minus = (bits >> 31) != 0;
   const int exponent = static_cast<int>((bits >> 23) & 0xFF);
   const std::uint32_t fraction = bits & 0x7FFFFF;

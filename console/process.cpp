@@ -161,11 +161,11 @@ std::string_view message_text(ErrorCode code) {
   return message_text(ErrorCode::unprintable_error);
 }
 
-void raise_error(ErrorCode code, std::source_location site) {
+void raise_error(ErrorCode code, SourceLocation site) {
   throw RunTimeError{code, file_tag(site.file_name()), static_cast<std::uint16_t>(site.line())};
 }
 
-void raise_error(int error_number, std::source_location site) {
+void raise_error(int error_number, SourceLocation site) {
   const int code = error_number >= 0 && error_number < 256 ? 0x1000 + error_number : error_number;
   raise_error(static_cast<ErrorCode>(code & 0xFFFF), site);
 }

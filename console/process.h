@@ -6,8 +6,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <source_location>
 #include <string_view>
+
+#include "console/library_gaps.h"
 
 namespace gb::ports {
 class Terminal;
@@ -52,10 +53,10 @@ struct ProgramEnd {
 };
 
 [[noreturn]] void raise_error(ErrorCode code,
-                              std::source_location site = std::source_location::current());
+                              SourceLocation site = SourceLocation::current());
 // Error number n below 256 is looked up as 1000 hex + n.
 [[noreturn]] void raise_error(int error_number,
-                              std::source_location site = std::source_location::current());
+                              SourceLocation site = SourceLocation::current());
 [[noreturn]] void end_program();
 
 // The text of a code in the message table; "Unprintable error" for a code

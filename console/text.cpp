@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "console/decimal_text.h"
 #include "console/font8x8.h"
 #include "console/process.h"
 
@@ -101,12 +102,10 @@ struct Decimal {
 // below one half; that case is written out exactly.
 Decimal seven_digits(float magnitude) {
   char text[160];
-  auto written = std::to_chars(text, text + sizeof text, static_cast<double>(magnitude),
-                               std::chars_format::scientific, 16);
+  auto written = scientific_text(text, text + sizeof text, static_cast<double>(magnitude), 16);
   // d.dddddddddddddddde±XX: the digits after the seventh start at text[8].
   if (std::string_view(text + 8, 10) == "5000000000") {
-    written = std::to_chars(text, text + sizeof text, static_cast<double>(magnitude),
-                            std::chars_format::scientific, 120);
+    written = scientific_text(text, text + sizeof text, static_cast<double>(magnitude), 120);
   }
   const std::string_view all(text, static_cast<std::size_t>(written.ptr - text));
   const std::size_t e_at = all.find('e');

@@ -115,18 +115,6 @@ TEST_F(Program, ARunTimeErrorEndsWithTheReportAndStatus1) {
   EXPECT_TRUE(trace().passes.empty());
 }
 
-TEST_F(Program, AWindowThatCannotOpenIsAFailedStart) {
-  ::setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
-  const ChildResult result =
-      run_program({"--no-sound", "--passes", "5", "--trace", trace_path()});
-  ::unsetenv("SDL_VIDEODRIVER");
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, "\r\nError during run-time initialization\r\n");
-  EXPECT_NE(result.err.find("no-such-driver"), std::string::npos) << result.err;
-  // Nothing was played, so no output of the run is left behind.
-  EXPECT_FALSE(std::filesystem::exists(trace_path()));
-}
-
 TEST_F(Program, AStopSignalEndsAHeadlessRunAsQuitDoes) {
   const std::string stop = dir_.write(
       "stop.sh",

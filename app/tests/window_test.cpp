@@ -30,6 +30,19 @@ ChildResult run_window(const std::vector<std::string>& args) {
   return result;
 }
 
+TEST(Window, AWindowThatCannotOpenIsAFailedStart) {
+  TempDir dir;
+  ::setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  const ChildResult result =
+      testing_support::run_program({"--no-sound", "--passes", "5", "--trace", dir.path("trace.jsonl")});
+  ::unsetenv("SDL_VIDEODRIVER");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "\r\nError during run-time initialization\r\n");
+  EXPECT_NE(result.err.find("no-such-driver"), std::string::npos) << result.err;
+  // Nothing was played, so no output of the run is left behind.
+  EXPECT_FALSE(std::filesystem::exists(dir.path("trace.jsonl")));
+}
+
 // Seeds for every timer reading, so that the window's local clock is never read.
 constexpr const char* script =
     "seed 2000.5\nseed 3000.25\nseed 4000\n"

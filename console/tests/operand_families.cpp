@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "console/tests/operand_families.h"
 
-#include <bit>
 #include <functional>
 
+#include "console/library_gaps.h"
 #include "console/process.h"
 
 namespace gb::console::checks {
@@ -143,7 +143,7 @@ Operands OperandSource::game() {
   if (r % 5 == 0) a = a * single();
   const Extended b = single();
   const auto integer = static_cast<std::int32_t>((r >> 8) % 80001) - 40000;
-  return {a, b, integer, std::bit_cast<std::uint32_t>(Single(single()).value())};
+  return {a, b, integer, bit_cast<std::uint32_t>(Single(single()).value())};
 }
 
 // The ends of the range: subnormals and the smallest normals, the largest
@@ -181,14 +181,14 @@ Outcomes software_outcomes(const Operands& o) {
   at(Op::divide) = guarded([&] { return of(a / b); });
   at(Op::compare) = {0, 0, static_cast<std::uint64_t>(compare_numbers(a, b))};
   at(Op::store_single) = guarded([&] {
-    return Outcome{0, 0, std::bit_cast<std::uint32_t>(Single(a).value())};
+    return Outcome{0, 0, bit_cast<std::uint32_t>(Single(a).value())};
   });
   at(Op::rint) = of(rint(a));
   at(Op::trunc) = of(trunc(a));
   at(Op::floor) = of(floor_int(a));
   at(Op::to_integer) = guarded([&] { return Outcome{0, 0, static_cast<std::uint64_t>(to_integer(a))}; });
   at(Op::from_integer) = of(Extended(static_cast<int>(o.integer)));
-  at(Op::from_single) = of(Extended(std::bit_cast<float>(o.single_bits)));
+  at(Op::from_single) = of(Extended(bit_cast<float>(o.single_bits)));
   at(Op::negate) = of(-a);
   at(Op::fabs) = of(fabs(a));
   return out;

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <random>
 
 #include "console/circle.h"
 #include "console/draw.h"
+#include "console/library_gaps.h"
 #include "screen_fixture.h"
 
 namespace gb::console {
@@ -180,7 +180,7 @@ TEST(ArcPosition, SampledAnglesGiveThePositionsRecordedAgainstTheX87) {
   std::uint64_t hash = 0xCBF29CE484222325u;
   for (std::uint32_t bits = 0; bits <= 0x40C90FDBu; bits += 4001) {
     for (const int radius : {1, 5, 20, 100, 1000, 32767}) {
-      const std::uint16_t p = arc_position(std::bit_cast<float>(bits), radius, eighth_of_circle(radius));
+      const std::uint16_t p = arc_position(bit_cast<float>(bits), radius, eighth_of_circle(radius));
       for (const int shift : {0, 8}) {
         hash ^= (p >> shift) & 0xFFu;
         hash *= 0x100000001B3u;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cfloat>
 #include <cstdint>
 #include <functional>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "console/events.h"
+#include "console/library_gaps.h"
 #include "console/numbers.h"
 #include "console/process.h"
 #include "console/ports/time.h"
@@ -26,7 +26,7 @@ std::optional<ErrorCode> error_of(const std::function<void()>& operation) {
   return std::nullopt;
 }
 
-std::uint32_t bits_of(Single s) { return std::bit_cast<std::uint32_t>(s.value()); }
+std::uint32_t bits_of(Single s) { return bit_cast<std::uint32_t>(s.value()); }
 
 TEST(RoundInt, NearestWithTiesToEven) {
   struct Case {

@@ -181,10 +181,10 @@ TEST_F(SoundTest, Tones) {
     sound.play_tone(c.frequency, Single(c.duration));
     EXPECT_EQ(log.entries, c.expected) << c.frequency << " Hz for " << c.duration;
   }
-  for (auto [frequency, duration] : {std::pair<std::int16_t, float>{30, 1.0f}, {36, 1.0f},
-                                     {-440, 1.0f}, {440, -1.0f}, {440, 65535.5f}}) {
-    expect_illegal_function_call([&] { sound.play_tone(frequency, Single(duration)); },
-                                 std::to_string(frequency) + " Hz for " + std::to_string(duration));
+  for (const auto& tone : {std::pair<std::int16_t, float>{30, 1.0f}, {36, 1.0f}, {-440, 1.0f},
+                           {440, -1.0f}, {440, 65535.5f}}) {
+    expect_illegal_function_call([&] { sound.play_tone(tone.first, Single(tone.second)); },
+                                 std::to_string(tone.first) + " Hz for " + std::to_string(tone.second));
   }
 }
 
