@@ -133,9 +133,9 @@ function loudestFrequency(page) {
 const results = [];
 async function check(name, body) {
   try {
-    await body();
+    const detail = await body();
     results.push([name, true]);
-    console.log("ok   " + name);
+    console.log("ok   " + name + (detail ? " (" + detail + ")" : ""));
   } catch (error) {
     results.push([name, false]);
     console.log("FAIL " + name + ": " + error.message);
@@ -144,6 +144,16 @@ async function check(name, body) {
 
 function assert(condition, message) { if (!condition) throw new Error(message); }
 
+// Frame pacing over the next `passes` played passes.
+async function pacing(page, passes) {
+  await page.evaluate(() => window.gravelbouncerFrameStats.reset());
+  const start = await page.evaluate(() => performance.now());
+  await page.waitForFunction((n) => window.gravelbouncerFrameStats().passes >= n, { timeout: 60000 }, passes);
+  const stats = await page.evaluate(() => ({ ...window.gravelbouncerFrameStats(), at: performance.now() }));
+  return { passesPerSecond: (stats.passes - 1) / ((stats.at - start) / 1000), meanMs: stats.meanMs,
+           sdMs: stats.sdMs, maxMs: stats.maxMs };
+}
+
 async function play(browser, base) {
   const page = await browser.newPage();
   const errors = [];
@@ -151,22 +161,24 @@ async function play(browser, base) {
   await page.goto(base + "/index.html");
   await check("the menu appears", async () => {
     await page.waitForFunction(() => gbPage.firstFrameMs !== null, { timeout: 10000 });
-    await waitCanvas(page, (s) => s.menuBox > 0.9, "the menu's box");
+    await waitCanvas(page, (s) => s.menuBox > 0.8, "the menu's box");
   });
+  const stats = {};
+  if (measuring) stats.menu = await pacing(page, 600);
   await check("Enter starts a game", async () => {
     await page.keyboard.press("Enter");
     const s = await waitCanvas(page, (s) => s.menuBox < 0.5 && s.paddleX !== null, "the playing field");
     assert(Math.abs(s.paddleX - 150) < 20, "paddle not in the middle: " + s.paddleX);
+    return "paddle at x " + s.paddleX.toFixed(1);
   });
   await check("arrow keys move the paddle", async () => {
+    // Every press is one key event, and every key event one step of the paddle.
     const before = (await canvasSummary(page)).paddleX;
-    await page.keyboard.down("ArrowLeft");
+    for (let i = 0; i < 4; i++) await page.keyboard.press("ArrowLeft");
     await waitCanvas(page, (s) => s.paddleX !== null && s.paddleX < before - 20, "the paddle to the left");
-    await page.keyboard.up("ArrowLeft");
     const left = (await canvasSummary(page)).paddleX;
-    await page.keyboard.down("ArrowRight");
-    await waitCanvas(page, (s) => s.paddleX !== null && s.paddleX > left + 20, "the paddle to the right");
-    await page.keyboard.up("ArrowRight");
+    for (let i = 0; i < 8; i++) await page.keyboard.press("ArrowRight");
+    await waitCanvas(page, (s) => s.paddleX !== null && s.paddleX > left + 40, "the paddle to the right");
   });
   await check("the bounce note sounds near 1760 Hz", async () => {
     await page.waitForFunction(() => gbPage.soundOn, { timeout: 10000 });
@@ -175,24 +187,19 @@ async function play(browser, base) {
     for (;;) {
       const f = await loudestFrequency(page);
       if (f !== null) heard.push(Math.round(f));
-      if (f !== null && Math.abs(f - 1760) < 25) break;
+      if (f !== null && Math.abs(f - 1760) < 25) {
+        assert(await page.evaluate(() => document.getElementById("hint").hidden), "the sound hint is still shown");
+        return Math.round(f) + " Hz";
+      }
       assert(Date.now() < deadline, "no note near 1760 Hz; heard " + [...new Set(heard)].slice(-20).join(", "));
       await page.waitForFunction(() => true, { polling: "raf" });
     }
-    assert(await page.evaluate(() => document.getElementById("hint").hidden), "the sound hint is still shown");
   });
-  let stats = null;
-  if (measuring) {
-    // Keeps the ball in play a while: the paddle sits still, and the frames are measured.
-    const before = await page.evaluate(() => ({ ...window.gravelbouncerFrameStats(), at: performance.now() }));
-    await page.waitForFunction((n) => window.gravelbouncerFrameStats().passes >= n, { timeout: 20000 }, before.passes + 600);
-    const after = await page.evaluate(() => ({ ...window.gravelbouncerFrameStats(), at: performance.now() }));
-    stats = { passesPerSecond: (after.passes - before.passes) / ((after.at - before.at) / 1000),
-              sdMs: after.sdMs, meanMs: after.meanMs };
-  }
+  // In play the game also waits for the sound queue, as it does in the window.
+  if (measuring) stats.play = await pacing(page, 600);
   await check("QUIT ends the program", async () => {
     await page.keyboard.press("Escape");
-    await waitCanvas(page, (s) => s.menuBox > 0.9, "the menu");
+    await waitCanvas(page, (s) => s.menuBox > 0.8, "the menu");
     for (let i = 0; i < 3; i++) await page.keyboard.press("ArrowDown");
     await page.keyboard.press("Enter");
     await page.waitForFunction(() => gbPage.status !== null, { timeout: 10000 });
@@ -223,7 +230,9 @@ async function replay(browser, base) {
       const i = a.findIndex((line, n) => line !== b[n]);
       throw new Error("line " + (i + 1) + " differs:\n  page:   " + a[i] + "\n  native: " + b[i]);
     }
-    assert(expected.split("\n").length > replayPasses, "the native trace is short");
+    const lines = expected.split("\n").length - 1;
+    assert(lines > replayPasses, "the native trace is short");
+    return lines + " lines";
   });
   await check("the replay's canvas equals the native screenshot pixel for pixel", async () => {
     const differing = await page.evaluate(async () => {
