@@ -17,7 +17,8 @@ import zlib from "node:zlib";
 import puppeteer from "puppeteer-core";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const [siteDir, nativeRunner, ...flags] = process.argv.slice(2);
+const [siteArg, nativeRunner, ...flags] = process.argv.slice(2);
+const siteDir = siteArg && path.resolve(siteArg);
 if (!siteDir || !nativeRunner) {
   console.error("usage: node page_test.mjs SITE_DIR GRAVELBOUNCER [--measure]");
   process.exit(2);
