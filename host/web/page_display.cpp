@@ -56,14 +56,7 @@ void PageDisplay::set_graphics_mode(bool graphics) {
 
 void PageDisplay::show(ports::PagePixels pixels) {
   canvas_.draw(pixels);
-  wait_for_slot();
-}
-
-void PageDisplay::wait_for_slot() {
-  slot_ms_ = slot_ms_ == 0 ? page_now() : slot_ms_ + period_ms_;
-  const double frame = page_wait_frame(slot_ms_ - period_ms_ / 2);
-  // More than a period late (a hidden tab, a slow display): a new grid.
-  if (frame - slot_ms_ > period_ms_) slot_ms_ = frame;
+  slots_.reached(page_wait_frame(slots_.next(page_now())));
 }
 
 void ReplayDisplay::show(ports::PagePixels pixels) {

@@ -8,6 +8,7 @@
 
 #include "console/ports/display.h"
 #include "host/virtual_clock.h"
+#include "host/web/frame_slots.h"
 
 namespace gb::host {
 
@@ -22,23 +23,18 @@ class PageCanvas {
   std::array<std::uint32_t, ports::page_pixels> rgba_{};
 };
 
-// Play: every shown pass is drawn at once, then the game waits for its frame
-// slot.  Slots lie on a grid of absolute deadlines 1/fps apart, and a pass
-// runs at the first animation frame that reaches half a period before its
-// slot, so that displays of 60, 120 or 144 Hz all play fps passes a second.
+// Play: every shown pass is drawn at once, then the game waits for the
+// animation frame of its slot.
 class PageDisplay final : public ports::Display {
  public:
-  explicit PageDisplay(int fps) : period_ms_(1000.0 / fps) {}
+  explicit PageDisplay(int fps) : slots_(fps) {}
 
   void set_graphics_mode(bool graphics) override;
   void show(ports::PagePixels pixels) override;
 
  private:
-  void wait_for_slot();
-
   PageCanvas canvas_;
-  double period_ms_;
-  double slot_ms_ = 0;  // the deadline of the pass shown last; 0 before the first
+  FrameSlots slots_;
 };
 
 // Replay: passes run on the virtual clock as fast as the page can; the page
