@@ -4,6 +4,7 @@
 #include <emscripten.h>
 
 #include "host/web/key_codes.h"
+#include "host/web/page_signal.h"
 
 namespace gb::host {
 
@@ -27,16 +28,6 @@ EM_JS(void, page_listen_keys, (), {
 });
 
 EM_JS(void, page_stop_keys, (), { gbPage.listenKeys(null); });
-
-EM_ASYNC_JS(void, page_wait_answer, (), {
-  await new Promise(function(resolve) { gbPage.answer = resolve; });
-});
-
-EM_JS(void, page_answered, (), {
-  const answer = gbPage.answer;
-  gbPage.answer = null;
-  if (answer) answer();
-});
 
 EM_JS(void, page_write, (const char* bytes, int length), {
   gbPage.write(String.fromCharCode.apply(null, HEAPU8.subarray(bytes, bytes + length)));
@@ -65,13 +56,13 @@ PageKeys::PageKeys(ports::KeyBuffer& buffer) : buffer_(buffer) {
 PageKeys::~PageKeys() {
   page_stop_keys();
   page_keys = nullptr;
-  page_answered();
+  page_signal(PageSignal::key);
 }
 
 void PageKeys::wait_key() {
   buffer_.clear();
   waiting_ = true;
-  page_wait_answer();
+  page_wait_for(PageSignal::key);
   waiting_ = false;
 }
 
@@ -87,7 +78,7 @@ void PageKeys::key_up(std::string_view code) {
 
 void PageKeys::typed(ports::KeyEvent event) {
   if (waiting_) {
-    page_answered();
+    page_signal(PageSignal::key);
   } else if (live_) {
     buffer_.push(event);  // a full buffer loses the key
   }

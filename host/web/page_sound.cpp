@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "host/web/page_signal.h"
+
 namespace gb::host {
 
 namespace {
@@ -26,16 +28,6 @@ EM_JS(int, page_open_audio, (int block_frames), {
 
 EM_JS(void, page_close_audio, (), { gbPage.closeAudio(); });
 
-EM_ASYNC_JS(void, page_wait_wake, (), {
-  await new Promise(function(resolve) { gbPage.wake = resolve; });
-});
-
-EM_JS(void, page_wake, (), {
-  const wake = gbPage.wake;
-  gbPage.wake = null;
-  if (wake) wake();
-});
-
 }  // namespace
 
 void PageTicks::start(ports::TickSink& sink) {
@@ -45,7 +37,7 @@ void PageTicks::start(ports::TickSink& sink) {
 
 void PageTicks::wait_tick() {
   const std::uint64_t seen = delivered_;
-  while (sink_ != nullptr && !ended_ && delivered_ == seen) page_wait_wake();
+  while (sink_ != nullptr && !ended_ && delivered_ == seen) page_wait_for(PageSignal::tick);
 }
 
 void PageTicks::render(SpeakerVoice& voice, float* out, int frames) {
@@ -61,14 +53,14 @@ void PageTicks::run_wall_clock() {
 
 void PageTicks::end_waits() {
   ended_ = true;
-  page_wake();
+  page_signal(PageSignal::tick);
 }
 
 void PageTicks::deliver() {
   if (sink_ == nullptr) return;
   sink_->tick();
   ++delivered_;
-  page_wake();
+  page_signal(PageSignal::tick);
 }
 
 PageSound::PageSound()

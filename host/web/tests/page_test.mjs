@@ -100,7 +100,10 @@ function canvasSummary(page) {
     // The red paddle on the bottom rows of the field.
     let redCount = 0, redSum = 0;
     for (let y = 180; y < 200; y++) for (let x = 0; x < 250; x++) if (at(x, y) === 0xAA0000) { redCount++; redSum += x; }
-    return { menuBox: black / (80 * 70), paddleX: redCount ? redSum / redCount : null };
+    // The spare balls in the panel.
+    let blue = 0;
+    for (let y = 10; y < 30; y++) for (let x = 265; x < 315; x++) if (at(x, y) === 0x0000AA) blue++;
+    return { menuBox: black / (80 * 70), paddleX: redCount ? redSum / redCount : null, spareBlue: blue };
   });
 }
 
@@ -196,6 +199,19 @@ async function play(browser, base) {
       await page.waitForFunction(() => true, { polling: "raf" });
     }
   });
+  await check("with sound held back the wall clock drives the player", async () => {
+    // A lost ball queues a sweep of 401 tones, far more than the sound queue
+    // holds: the game plays on only if player ticks keep coming.  Key presses
+    // resume the sound, so the paddle goes aside first.
+    for (let i = 0; i < 25; i++) await page.keyboard.press("ArrowRight");
+    const before = await canvasSummary(page);
+    await page.evaluate(() => gbPage.audio.suspend());
+    await waitCanvas(page, (s) => s.spareBlue < before.spareBlue, "a lost ball", 60000);
+    const passes = await page.evaluate(() => window.gravelbouncerFrameStats().passes);
+    await page.waitForFunction((n) => window.gravelbouncerFrameStats().passes > n + 60, { timeout: 20000 }, passes);
+    assert(await page.evaluate(() => gbPage.audio.state) === "suspended", "the sound ran after all");
+  });
+  await page.evaluate(() => gbPage.audio.resume());
   // In play the game also waits for the sound queue, as it does in the window.
   if (measuring) stats.play = await pacing(page, 600);
   await check("QUIT ends the program", async () => {
