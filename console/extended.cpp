@@ -101,37 +101,36 @@ bool rounds_up(Fraction fraction, std::uint64_t whole, bool negative, Rounding r
 
 }  // namespace
 
+// The leading bit goes to bit 127 first, so that a normal result always keeps
+// the top `precision` bits and rounds on the rest; only a subnormal result
+// shifts further, to the format's smallest quantum.
 template <typename Format>
 Rounded round_to(const Unrounded& u) {
   constexpr int precision = Format::precision;
+  constexpr int drop = 128 - precision;
   if (u.bits == 0) return {u.negative, 0, 0};
-  const int leading = u.exponent + leading_bit(u.bits);
-  // Below the normal range the last kept bit stays at the subnormal quantum.
-  const int lsb = std::max(leading, Format::min_exponent) - (precision - 1);
-  const int drop = lsb - u.exponent;
-  Wide kept = 0;
-  bool half = false;
-  bool below = u.sticky;
-  if (drop <= 0) {
-    kept = u.bits << -drop;
-  } else if (drop <= 128) {
-    const Wide halfway = Wide{1} << (drop - 1);
-    const Wide rest = drop == 128 ? u.bits : u.bits & ((halfway << 1) - 1);
-    kept = drop == 128 ? 0 : u.bits >> drop;
-    half = (rest & halfway) != 0;
-    below = below || (rest & (halfway - 1)) != 0;
-  } else {
-    below = true;
+  const int shift = 127 - leading_bit(u.bits);
+  Wide bits = u.bits << shift;
+  int top = u.exponent + 127 - shift;  // the weight of the leading bit
+  bool sticky = u.sticky;
+  if (top < Format::min_exponent) {
+    const int extra = Format::min_exponent - top;
+    sticky = sticky || extra >= 128 || (bits << (128 - extra)) != 0;
+    bits = extra >= 128 ? 0 : bits >> extra;
+    top = Format::min_exponent;
   }
-  if (half && (below || (kept & 1) != 0)) ++kept;  // nearest, ties to even
-  int top = lsb + precision - 1;
-  if ((kept >> precision) != 0) {  // the carry made a new leading bit; the low bit is 0
-    kept >>= 1;
+  auto kept = static_cast<std::uint64_t>(bits >> drop);
+  const Wide rest = bits & ((Wide{1} << drop) - 1);
+  const Wide half = Wide{1} << (drop - 1);
+  const bool up = rest > half || (rest == half && (sticky || (kept & 1) != 0));  // ties to even
+  if (up) ++kept;
+  if (up && (precision == 64 ? kept == 0 : (kept >> precision) != 0)) {  // a new leading bit
+    kept = std::uint64_t{1} << (precision - 1);
     ++top;
   }
   if (top > Format::max_exponent) raise_error(ErrorCode::overflow);
   const bool normal = (kept >> (precision - 1)) != 0;
-  return {u.negative, normal ? top + Format::bias : 0, static_cast<std::uint64_t>(kept)};
+  return {u.negative, normal ? top + Format::bias : 0, kept};
 }
 
 template Rounded round_to<ExtendedFormat>(const Unrounded&);

@@ -5,12 +5,12 @@
 // machines without an x87 check themselves against.
 //
 //   numbers_vs_x87 [--count N] [--golden FILE]
+#include <bit>
 #include <cfenv>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 #include "console/tests/golden_records.h"

@@ -85,8 +85,9 @@ std::uint32_t OperandSource::finite_single_bits() {
 }
 
 Operands OperandSource::uniform() {
-  Operands o{any_extended(), any_extended(), static_cast<std::int32_t>(draw()), finite_single_bits()};
-  return o;
+  const Extended a = any_extended();
+  const Extended b = any_extended();
+  return {a, b, static_cast<std::int32_t>(draw()), finite_single_bits()};
 }
 
 // Exponents within a few steps, where subtraction cancels; a quarter of the
@@ -110,11 +111,14 @@ Operands OperandSource::sparse() {
     const int bits = static_cast<int>(r % 4);
     for (int i = 0; i < bits; ++i) s |= std::uint64_t{1} << ((r >> (8 + 6 * i)) % 64);
     if ((r >> 40) % 8 == 0) s = ~std::uint64_t{0} << ((r >> 48) % 64);  // a run of ones
+    if ((r >> 44) & 1) s |= 1;  // the last bit: what falls off first when aligned
     return s;
   };
   const std::uint64_t r = draw();
   const int biased = static_cast<int>(bias - 200 + r % 400);
-  const int distance = static_cast<int>((r >> 16) % 131);
+  // Half the pairs sit about one significand apart, where the smaller
+  // operand's top bit meets the larger's rounding bit and the rest is sticky.
+  const int distance = static_cast<int>((r >> 34) & 1 ? 60 + (r >> 16) % 11 : (r >> 16) % 131);
   const Extended a = make((r >> 32) & 1, biased, sparse_significand());
   const Extended b = make((r >> 33) & 1, biased - distance, sparse_significand());
   return {a, b, static_cast<std::int32_t>(1 << ((r >> 40) % 31)), finite_single_bits()};

@@ -70,12 +70,40 @@ TEST(Extended, EveryStepRoundsToSixtyFourBitsTiesToEven) {
   EXPECT_EQ((Extended(3) * Extended(0x1p-64f) + one) - one, Extended(0x1p-62f));
 }
 
+TEST(Extended, WholeNumbersByEachRounding) {
+  struct Case {
+    float x;
+    Rounding rounding;
+    std::int64_t expected;
+  };
+  const Case cases[] = {{2.5f, Rounding::nearest_even, 2},   {-3.5f, Rounding::nearest_even, -4},
+                        {-2.7f, Rounding::toward_zero, -2},  {-2.2f, Rounding::down, -3},
+                        {0x1p-140f, Rounding::down, 0},      {-0x1p-140f, Rounding::down, -1},
+                        {0x1p40f, Rounding::nearest_even, std::int64_t{1} << 40}};
+  for (const Case& c : cases) EXPECT_EQ(to_integer(Extended(c.x), c.rounding), c.expected) << c.x;
+  // A whole zero keeps the sign it had, as the x87 gives it.
+  EXPECT_TRUE(rint(Extended(-0.4f)).negative());
+  EXPECT_TRUE(trunc(Extended(-0.9f)).negative());
+}
+
+TEST(Extended, SixtyFourBitIntegersEndAtTheirRange) {
+  const Extended two_to_63 = Extended(0x1p63f);
+  EXPECT_EQ(to_integer(-two_to_63), INT64_MIN);
+  EXPECT_EQ(to_integer(two_to_63 - 1), INT64_MAX);  // exact: 64 significand bits
+  EXPECT_EQ(error_of([&] { (void)to_integer(two_to_63); }), ErrorCode::overflow);
+  EXPECT_EQ(error_of([&] { (void)to_integer(-two_to_63 - 1); }), ErrorCode::overflow);
+}
+
 TEST(Single, StoreRoundsToNearestTiesToEven) {
   EXPECT_EQ(bits_of(Single(Extended(1) + Extended(0x1p-24f))), 0x3F800000u);  // tie to even
   EXPECT_EQ(bits_of(Single(Extended(1) + Extended(0x1p-23f) + Extended(0x1p-24f))),
             0x3F800002u);  // tie, up to even
   EXPECT_EQ(bits_of(Single(Extended(1) + Extended(0x1p-24f) + Extended(0x1p-60f))),
             0x3F800001u);  // just above the tie
+  // Below the normal range the store keeps the subnormal quantum 2^-149.
+  EXPECT_EQ(bits_of(Single(Extended(0x1p-149f) * Extended(0.5f))), 0x00000000u);  // tie to even
+  EXPECT_EQ(bits_of(Single(Extended(0x1p-149f) * Extended(1.5f))), 0x00000002u);  // tie, up to even
+  EXPECT_EQ(bits_of(Single(-(Extended(0x1p-126f) * Extended(0.75f)))), 0x80600000u);
   EXPECT_EQ(bits_of(Single(0.2f)), 0x3E4CCCCDu);
   EXPECT_EQ(bits_of(Single(1.8f)), 0x3FE66666u);
   EXPECT_EQ(bits_of(Single(3.14f)), 0x4048F5C3u);

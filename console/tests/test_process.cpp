@@ -227,6 +227,7 @@ TEST(Runtime, OtherExceptionsPassOnAfterShutdown) {
 TEST(Runtime, TheGameRoundsToNearestWhateverModeItFound) {
   const int found = std::fegetround();
   std::fesetround(FE_UPWARD);
+  if (std::fegetround() != FE_UPWARD) GTEST_SKIP() << "this processor rounds to nearest only";
   Fixture f;
   float sum = 0.0f;
   f.run([&] {
