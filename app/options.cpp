@@ -6,6 +6,8 @@
 #include <cctype>
 #include <iostream>
 #include <limits>
+#include <sstream>
+#include <stdexcept>
 #include <vector>
 
 #ifndef GB_VERSION
@@ -53,6 +55,12 @@ void add_run_options(CLI::App& app, Options& options) {
       ->type_name("FILE");
 }
 
+// The options that the settings file may hold, under their long names; every
+// other option belongs to the command line alone.
+constexpr const char* settings[] = {
+    "--scale", "--square-pixels", "--fullscreen", "--volume", "--mute", "--no-sound",
+};
+
 // The options that only a window has; the names of those given.
 std::vector<CLI::Option*> add_window_options(CLI::App& app, Options& options) {
   return {
@@ -68,6 +76,8 @@ std::vector<CLI::Option*> add_window_options(CLI::App& app, Options& options) {
           ->check(CLI::Range(0.0f, 1.0f)),
       app.add_flag("--mute", options.mute, "Play sound silently (the audio device still paces it)"),
       app.add_flag("--no-sound", options.no_sound, "No audio device: a real-time tick drives the sound"),
+      app.add_flag("--verbose", options.verbose,
+                   "Let SDL's and the ALSA sound library's messages through to standard error"),
   };
 }
 
@@ -84,13 +94,103 @@ void check_mode(const Options& options, const std::vector<CLI::Option*>& window_
   }
 }
 
-constexpr const char* footer = R"(
+constexpr const char* controls = R"(
+Controls: the arrow keys move the paddle.  Esc opens the menu, and Esc again
+goes back to the game: the only pause there is.  Enter chooses; any key closes
+the help and about pages.  Alt+Enter switches fullscreen; closing the window
+quits.  A lost ball freezes the game for about two seconds while its falling
+tone plays, and a game over goes back to the menu without a message, as in
+the original game.
+)";
+
+constexpr const char* settings_help = R"(
+Settings: a window run reads $XDG_CONFIG_HOME/gravelbouncer/settings.ini
+(~/.config/gravelbouncer/settings.ini when XDG_CONFIG_HOME is not set): lines
+'key = value', such as 'scale = 2' or 'fullscreen = true', with the keys
+)";
+
+constexpr const char* settings_help_end = R"(.
+An option on the command line overrides the file for that run.  Fullscreen as
+Alt+Enter left it and the window's size are saved there when the game ends.
+Headless runs neither read nor write it.
+)";
+
+constexpr const char* scripts_help = R"(
 Key scripts: one 'PASS KEY [KEY ...]' or 'seed VALUE' per line; blank lines and
 lines starting with '#' are ignored.  KEY is left, right, up, down, esc, enter,
 char:N, scan:N or raw:C:S (decimal or 0x hexadecimal).
 
 Exit status: 0 after QUIT or the last of --passes, 1 after a run-time error,
 2 after a bad command line or key script.)";
+
+// The help's text after the options; it lists the keys of the settings file.
+std::string footer(const CLI::App& app) {
+  std::string keys;
+  for (const CLI::Option* option : app.get_options()) {
+    if (!option->get_configurable()) continue;
+    keys += (keys.empty() ? "" : ", ") + option->get_name().substr(2);
+  }
+  return std::string(controls) + settings_help + keys + settings_help_end + scripts_help;
+}
+
+// Every option of the program, bound to one Options.
+struct Parser {
+  Parser() {
+    app.get_help_ptr()->configurable(false);
+    app.option_defaults()->configurable(false);
+    app.allow_config_extras(CLI::config_extras_mode::error);
+    app.set_version_flag("--version", "gravelbouncer " GB_VERSION);
+    add_run_options(app, options);
+    clock_option =
+        app.add_option("--clock", clock, "Time of day at the start of the virtual clock (12:00:00.00)")
+            ->type_name("HH:MM:SS.cc")
+            ->check(CLI::Validator(check_time_of_day, "", "time of day"));
+    window_only = add_window_options(app, options);
+    for (const char* name : settings) app.get_option(name)->configurable(true);
+    app.footer(footer(app));
+  }
+
+  void parse(int argc, const char* const* argv) {
+    app.parse(argc, argv);
+    check_mode(options, window_only, clock_option);
+  }
+
+  Options result() const {
+    Options with_clock = options;
+    if (clock_option->count() > 0) with_clock.clock = *parse_time_of_day(clock);
+    return with_clock;
+  }
+
+  Options options;
+  std::string clock;
+  CLI::App app{"GRAVELBOUNCER: keep the ball bouncing and break all the stones.", "gravelbouncer"};
+  CLI::Option* clock_option = nullptr;
+  std::vector<CLI::Option*> window_only;
+};
+
+struct BadSettingsLine : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Each line of the file fills only the options that the command line left
+// unset, as CLI11 reads a configuration file; the first line it cannot take
+// is named by its number.
+void add_settings(Parser& parser, const SettingsFile& file) {
+  std::size_t number = 0;
+  for (const std::string& line : file.lines()) {
+    ++number;
+    std::istringstream in(line);
+    try {
+      parser.app.parse_from_stream(in);
+    } catch (const CLI::ParseError& e) {
+      throw BadSettingsLine(file.path() + ":" + std::to_string(number) + ": " + e.what());
+    }
+  }
+}
+
+void settings_not_used(const char* reason) {
+  std::cerr << "gravelbouncer: " << reason << "; starting with the default settings\n";
+}
 
 }  // namespace
 
@@ -103,27 +203,30 @@ std::optional<ports::TimeOfDay> parse_time_of_day(const std::string& text) {
   return t;
 }
 
-CommandLine parse_command_line(int argc, const char* const* argv) {
-  Options options;
-  CLI::App app{"GRAVELBOUNCER: keep the ball bouncing and break all the stones.", "gravelbouncer"};
-  app.set_version_flag("--version", "gravelbouncer " GB_VERSION);
-  app.footer(footer);
-  add_run_options(app, options);
-  std::string clock;
-  CLI::Option* clock_option =
-      app.add_option("--clock", clock, "Time of day at the start of the virtual clock (12:00:00.00)")
-          ->type_name("HH:MM:SS.cc")
-          ->check(CLI::Validator(check_time_of_day, "", "time of day"));
-  const std::vector<CLI::Option*> window_only = add_window_options(app, options);
+CommandLine parse_command_line(int argc, const char* const* argv, const std::string& settings_path) {
+  Parser command_line;
   try {
-    app.parse(argc, argv);
-    check_mode(options, window_only, clock_option);
+    command_line.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    const int status = app.exit(e, std::cout, std::cerr);
-    return {std::nullopt, status == 0 ? 0 : bad_command_line};
+    const int status = command_line.app.exit(e, std::cout, std::cerr);
+    return {std::nullopt, status == 0 ? 0 : bad_command_line, std::nullopt};
   }
-  if (clock_option->count() > 0) options.clock = *parse_time_of_day(clock);
-  return {options, 0};
+  CommandLine result{command_line.result(), 0, std::nullopt};
+  // A headless run must not depend on the machine it runs on.
+  if (command_line.options.headless || settings_path.empty()) return result;
+  try {
+    SettingsFile file(settings_path);
+    Parser with_settings;
+    with_settings.parse(argc, argv);  // as above, so it cannot fail
+    add_settings(with_settings, file);
+    result.options = with_settings.result();
+    result.settings.emplace(std::move(file));
+  } catch (const SettingsUnreadable& e) {
+    settings_not_used(e.what());
+  } catch (const BadSettingsLine& e) {
+    settings_not_used(e.what());
+  }
+  return result;
 }
 
 }  // namespace gb::app

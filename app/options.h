@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/settings.h"
 #include "console/ports/time.h"
 
 namespace gb::app {
@@ -28,6 +29,7 @@ struct Options {
   float volume = 0.25f;
   bool mute = false;
   bool no_sound = false;
+  bool verbose = false;  // SDL's and ALSA's own messages on standard error
 };
 
 // Either the options of a run, or the exit status of a command line that ends
@@ -36,9 +38,16 @@ struct Options {
 struct CommandLine {
   std::optional<Options> options;
   int exit_status = 0;
+  // The settings file of a window run, to be written back at its end; none
+  // when the file could not be used (the reason is on standard error, the
+  // options are the command line's alone, and the file stays as it is).
+  std::optional<SettingsFile> settings;
 };
 
-CommandLine parse_command_line(int argc, const char* const* argv);
+// A window run also takes the settings in the file at settings_path, where
+// the command line leaves an option unset; an empty path reads none.
+CommandLine parse_command_line(int argc, const char* const* argv,
+                               const std::string& settings_path = "");
 
 // "HH:MM:SS.cc", two digits each; nothing when the text is not a time of day.
 std::optional<ports::TimeOfDay> parse_time_of_day(const std::string& text);

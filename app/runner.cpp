@@ -129,7 +129,7 @@ RunResult run_headless(const Options& options, const KeyScript& script, const Ru
 }
 
 int run_program(int argc, const char* const* argv) {
-  const CommandLine command_line = parse_command_line(argc, argv);
+  CommandLine command_line = parse_command_line(argc, argv, settings_path());
   if (!command_line.options) return command_line.exit_status;
   const Options& options = *command_line.options;
   KeyScript script;
@@ -142,7 +142,8 @@ int run_program(int argc, const char* const* argv) {
   OutputFiles outputs(options);
   if (!outputs.open()) return bad_input;
   const RunResult result = options.headless ? run_headless(options, script, outputs.files())
-                                             : run_window(options, script, outputs.files());
+                                             : run_window(options, script, outputs.files(),
+                                                          command_line.settings ? &*command_line.settings : nullptr);
   // A host that could not start played nothing: its outputs would be empty.
   if (!result.host_started) {
     outputs.discard();

@@ -14,7 +14,9 @@ struct RunResult {
 };
 
 RunResult run_headless(const Options& options, const KeyScript& script, const RunFiles& files);
-RunResult run_window(const Options& options, const KeyScript& script, const RunFiles& files);
+// settings, when there is one, takes what the player changed in the window.
+RunResult run_window(const Options& options, const KeyScript& script, const RunFiles& files,
+                     SettingsFile* settings);
 
 // The whole program: the command line, the key script, the output files and
 // the run; returns the exit status.

@@ -3,16 +3,23 @@
 // the local time of day.
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "app/runner.h"
+#include "game/icon.h"
 #include "host/headless/stdio_terminal.h"
 #include "host/sdl/audio.h"
 #include "host/local_clock.h"
+#include "host/sdl/quiet_libraries.h"
 #include "host/sdl/window.h"
 
 namespace gb::app {
 
 namespace {
+
+// The size window systems show best in a title bar and a task switcher.
+constexpr int window_icon_size = 64;
 
 // The seed lines of a played key script come before the local clock, so that
 // a recorded game replays in the window as it was recorded.
@@ -42,6 +49,15 @@ host::WindowOptions window_options(const Options& options) {
   return window;
 }
 
+// What the player changed in the window goes back into their settings:
+// fullscreen as Alt+Enter left it, and the window's size as a scale.
+void keep_window_settings(const host::WindowEnd& end, const Options& options,
+                          SettingsFile& settings) {
+  if (end.fullscreen != options.fullscreen) settings.set("fullscreen", end.fullscreen ? "true" : "false");
+  if (end.scale) settings.set("scale", std::to_string(*end.scale));
+  if (settings.changed()) settings.write();
+}
+
 host::AudioOptions audio_options(const Options& options) {
   host::AudioOptions audio;
   audio.volume = options.volume;
@@ -52,11 +68,17 @@ host::AudioOptions audio_options(const Options& options) {
 
 }  // namespace
 
-RunResult run_window(const Options& options, const KeyScript& script, const RunFiles& files) {
+RunResult run_window(const Options& options, const KeyScript& script, const RunFiles& files,
+                     SettingsFile* settings) {
+  if (!options.verbose) host::quiet_library_messages();
   ports::KeyBuffer buffer;
   std::optional<host::Window> window;
+  const std::vector<std::uint8_t> icon = game::icon_pixels(window_icon_size);
   try {
-    window.emplace(window_options(options), buffer);
+    host::WindowOptions shown = window_options(options);
+    shown.icon = icon;
+    shown.icon_size = window_icon_size;
+    window.emplace(shown, buffer);
   } catch (const std::runtime_error& e) {
     host::StdioTerminal terminal;
     return {console::Runtime(terminal, false)
@@ -71,6 +93,7 @@ RunResult run_window(const Options& options, const KeyScript& script, const RunF
   const int status = play_game(runtime, {*window, buffer, *window, audio.ticks(), audio.speaker(), time},
                                options, script, files);
   if (options.stats) window->print_stats();
+  if (settings != nullptr) keep_window_settings(window->end_state(), options, *settings);
   return {status, true};
 }
 

@@ -22,25 +22,41 @@ struct PageLine {
   std::string_view text;
 };
 
-// The address standing near the middle of a whole line.  The line is built
-// at compile time, so an address that cannot fit stops the build.
-template <std::size_t N>
-constexpr std::array<char, line_length> centred_line(const char (&address)[N]) {
-  constexpr std::size_t length = N - 1;
-  static_assert(length <= line_length, "an about-page address is longer than 40 characters");
+// The text standing near the middle of a whole line.  The line is built at
+// compile time, so a text that cannot fit stops the build.
+constexpr std::array<char, line_length> centred_line(std::string_view text) {
+  if (text.size() > line_length) throw "an about-page line is longer than 40 characters";
   std::array<char, line_length> line{};
   line.fill(' ');
-  const std::size_t before = (line_length - length) / 2;
-  for (std::size_t i = 0; i < length; ++i) line[before + i] = address[i];
+  const std::size_t before = (line_length - text.size()) / 2;
+  for (std::size_t i = 0; i < text.size(); ++i) line[before + i] = text[i];
   return line;
 }
-
-constexpr std::array<char, line_length> contact_line = centred_line(GB_CONTACT_EMAIL);
-constexpr std::array<char, line_length> web_line = centred_line(GB_WEB_ADDRESS);
 
 constexpr std::string_view as_text(const std::array<char, line_length>& line) {
   return {line.data(), line.size()};
 }
+
+// Rows 12 to 20 of the about page give the two addresses that a build sets.
+// Where one is not set, its rows say instead what is true of every build:
+// the version of this re-creation, and where its licence and README are.
+constexpr std::string_view contact_email = GB_CONTACT_EMAIL;
+constexpr std::string_view web_address = GB_WEB_ADDRESS;
+constexpr bool has_contact = !contact_email.empty();
+constexpr bool has_web = !web_address.empty();
+
+constexpr std::array<char, line_length> contact_line =
+    centred_line(has_contact ? contact_email : std::string_view(GB_BUILD_VERSION));
+constexpr std::array<char, line_length> web_line =
+    centred_line(has_web ? web_address : std::string_view(GB_DOC_DIR));
+constexpr std::string_view contact_intro[] = {
+    has_contact ? "If you have any questions, comments, bug" : "This build of GRAVELBOUNCER for today's ",
+    has_contact ? "reports, or sugestions e-mail me at:    " : "computers is the version:               ",
+};
+constexpr std::string_view web_intro[] = {
+    has_web ? "For game updates or for other software  " : "Its licence and a README with the keys  ",
+    has_web ? "made by me visit my website at:         " : "and the settings are in the folder:     ",
+};
 
 constexpr std::string_view blank_line = "                                        ";
 
@@ -73,11 +89,11 @@ constexpr std::array<PageLine, 17> about_page{{
     {9, colour::white, "This game is free software and you may  "},
     {10, colour::white, "share and change it under the GNU GPL   "},
     {11, colour::white, blank_line},
-    {12, colour::white, "If you have any questions, comments, bug"},
-    {13, colour::white, "reports, or sugestions e-mail me at:    "},
+    {12, colour::white, contact_intro[0]},
+    {13, colour::white, contact_intro[1]},
     {15, colour::light_green, as_text(contact_line)},
-    {17, colour::white, "For game updates or for other software  "},
-    {18, colour::white, "made by me visit my website at:         "},
+    {17, colour::white, web_intro[0]},
+    {18, colour::white, web_intro[1]},
     {20, colour::light_blue, as_text(web_line)},
 }};
 

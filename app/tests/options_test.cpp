@@ -64,6 +64,7 @@ TEST(CommandLine, BadCommandLinesEndWithStatus2) {
       {"--headless", "--passes", "5", "--clock", "1:00:00.00"},
       {"--headless", "--passes", "5", "--scale", "2"},  // a window option
       {"--headless", "--passes", "5", "--mute"},
+      {"--headless", "--passes", "5", "--verbose"},
       {"--clock", "12:00:00.00"},  // the window has no virtual clock
       {"--volume", "1.5"},
       {"--no-such-option"},
@@ -92,7 +93,10 @@ TEST(CommandLine, HelpAndVersionEndWithStatus0OnStandardOutput) {
   EXPECT_FALSE(help.options);
   EXPECT_EQ(help.exit_status, 0);
   for (const char* option : {"--headless", "--passes", "--keys", "--clock", "--fps", "--trace",
-                             "--frames", "--screenshot", "--record", "--scale", "--volume"})
+                             "--frames", "--screenshot", "--record", "--scale", "--volume",
+                             // the controls and the settings file
+                             "Alt+Enter", "Esc again", "gravelbouncer/settings.ini",
+                             "scale, square-pixels, fullscreen, volume, mute, no-sound"})
     EXPECT_NE(text.find(option), std::string::npos) << option;
 }
 

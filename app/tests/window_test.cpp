@@ -39,6 +39,9 @@ TEST(Window, AWindowThatCannotOpenIsAFailedStart) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "\r\nError during run-time initialization\r\n");
   EXPECT_NE(result.err.find("no-such-driver"), std::string::npos) << result.err;
+  // What a player can act on: the display tried, and a way to play without one.
+  EXPECT_NE(result.err.find("cannot open "), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("--headless"), std::string::npos) << result.err;
   // Nothing was played, so no output of the run is left behind.
   EXPECT_FALSE(std::filesystem::exists(dir.path("trace.jsonl")));
 }

@@ -36,6 +36,10 @@ xvfb_pid=$!
 read -r number <"$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$number"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+# Settings of this test's own, never the machine's.
+export XDG_CONFIG_HOME="$work/config"
+settings="$XDG_CONFIG_HOME/gravelbouncer/settings.ini"
+mkdir -p "$XDG_CONFIG_HOME/gravelbouncer"
 
 # The window of the game just started, waited for up to 10 s; its id on
 # standard output.
@@ -58,8 +62,9 @@ grab() {
 
 # The game waits at the menu; Down, Down, Up give HELP, Return opens it.
 # The help page stays as it is from then on, so the screen when the run ends
-# is the one that the window shows now.
-"$program" --passes 420 --scale 2 --no-sound --stats --trace "$work/trace" \
+# is the one that the window shows now.  The scale comes from the settings.
+printf '# the window\nscale = 2\n' >"$settings"
+"$program" --passes 420 --no-sound --stats --trace "$work/trace" \
   --screenshot "$work/page.png" 2>"$work/stderr" &
 game_pid=$!
 window=$(find_window) || fail "no window"
@@ -87,6 +92,9 @@ wait "$game_pid"
 status=$?
 game_pid=
 [ "$status" -eq 0 ] || fail "exit status $status: $(cat "$work/stderr")"
+# 800 by 400 holds the 4:3 page at scale 1 only; the comment stays.
+[ "$(cat "$settings")" = "$(printf '# the window\nscale = 1')" ] ||
+  fail "the settings after the resize: $(cat "$settings")"
 
 keys=$(sed -n 's/.*"key":"\([0-9a-f][0-9a-f]*\)".*/\1/p' "$work/trace" | tr '\n' ' ')
 [ "$keys" = "0050 0050 0048 0d " ] || fail "the polls took '$keys', not '0050 0050 0048 0d '"
@@ -101,11 +109,17 @@ for shot in window letterboxed; do
   [ "$differing" = "0" ] || fail "$differing pixels of the $shot window differ from the visible page"
 done
 
-# SIGTERM while the game runs: the orderly end, status 0, before the pass limit.
-"$program" --passes 100000 --scale 1 --no-sound --trace "$work/trace2" 2>"$work/stderr2" &
+# SIGTERM while the game runs: the orderly end, status 0, before the pass
+# limit.  Alt+Enter before it: fullscreen is kept in the settings, and the
+# --scale of this run is not.
+"$program" --passes 100000 --scale 3 --no-sound --trace "$work/trace2" 2>"$work/stderr2" &
 game_pid=$!
-find_window >/dev/null || fail "no second window"
+window=$(find_window) || fail "no second window"
 sleep 0.5
+xdotool windowfocus --sync "$window"
+xdotool key alt+Return
+# The game looks half a second after asking whether fullscreen was granted.
+sleep 1.5
 kill -TERM "$game_pid"
 wait "$game_pid"
 status=$?
@@ -113,6 +127,24 @@ game_pid=
 [ "$status" -eq 0 ] || fail "exit status $status after SIGTERM: $(cat "$work/stderr2")"
 passes=$(grep -c '"pass":' "$work/trace2")
 [ "$passes" -gt 0 ] && [ "$passes" -lt 100000 ] || fail "$passes passes before SIGTERM"
+[ "$(cat "$settings")" = "$(printf '# the window\nscale = 1\nfullscreen = true')" ] ||
+  fail "the settings after Alt+Enter: $(cat "$settings")"
+# Xvfb has no window manager to make a window fullscreen: the game says so.
+grep -q "did not make the window fullscreen" "$work/stderr2" ||
+  fail "an ignored fullscreen was not reported: $(cat "$work/stderr2")"
+
+# A bad line: named with its number, the game plays with the defaults, and
+# the file stays as it was.
+printf 'scale = 2\nfullscreen = sometimes\n' >"$settings"
+cp "$settings" "$work/bad-settings"
+"$program" --passes 30 --no-sound 2>"$work/stderr3" || fail "no game with bad settings: $(cat "$work/stderr3")"
+grep -q "^gravelbouncer: $settings:2: " "$work/stderr3" || fail "the bad line is not named: $(cat "$work/stderr3")"
+cmp -s "$settings" "$work/bad-settings" || fail "the bad settings file was changed"
+
+# With sound: the sound library's own lines (ALSA's, where there is no sound
+# card) stay off the terminal unless --verbose is given.
+"$program" --passes 10 2>"$work/stderr4" || fail "no game with sound: $(cat "$work/stderr4")"
+! grep -q '^ALSA lib' "$work/stderr4" || fail "ALSA's lines reached standard error: $(cat "$work/stderr4")"
 
 # A run-time error with the console on a terminal: the exit prompt waits for
 # a key typed in the window, which is still up.

@@ -30,10 +30,11 @@ void ignore_png_warning(png_structp, png_const_charp) {}
 
 // No object with a destructor lives in this frame, so libpng may jump out of
 // it.  False when libpng reported an error.
-bool encode(png_structp png, png_infop info, std::FILE* file, png_colorp palette, png_bytepp rows) {
+bool encode(png_structp png, png_infop info, std::FILE* file, int width, int height,
+            png_colorp palette, png_bytepp rows) {
   if (setjmp(png_jmpbuf(png)) != 0) return false;
   png_init_io(png, file);
-  png_set_IHDR(png, info, ports::page_width, ports::page_height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette, static_cast<int>(ports::default_palette.size()));
   png_set_rows(png, info, rows);
@@ -48,14 +49,23 @@ bool encode(png_structp png, png_infop info, std::FILE* file, png_colorp palette
 }  // namespace
 
 void write_page_png(const std::string& path, ports::PagePixels pixels) {
+  write_indexed_png(path, ports::page_width, ports::page_height, pixels);
+}
+
+void write_indexed_png(const std::string& path, int width, int height,
+                       std::span<const std::uint8_t> pixels) {
+  if (width <= 0 || height <= 0 || height > max_png_height ||
+      pixels.size() != static_cast<std::size_t>(width) * height) {
+    fail(path, "the picture's size does not match its pixels");
+  }
   std::array<png_color, ports::default_palette.size()> palette{};
   for (std::size_t i = 0; i < palette.size(); ++i) {
     palette[i] = {ports::default_palette[i].red, ports::default_palette[i].green, ports::default_palette[i].blue};
   }
-  std::array<png_bytep, ports::page_height> rows{};
-  for (int y = 0; y < ports::page_height; ++y) {
+  std::array<png_bytep, max_png_height> rows{};
+  for (int y = 0; y < height; ++y) {
     // libpng only reads the rows that it writes.
-    rows[y] = const_cast<png_bytep>(pixels.data() + y * ports::page_width);
+    rows[y] = const_cast<png_bytep>(pixels.data() + static_cast<std::size_t>(y) * width);
   }
 
   std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -64,7 +74,7 @@ void write_page_png(const std::string& path, ports::PagePixels pixels) {
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, record_png_error, ignore_png_warning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  const bool encoded = info != nullptr && encode(png, info, file, palette.data(), rows.data());
+  const bool encoded = info != nullptr && encode(png, info, file, width, height, palette.data(), rows.data());
   png_destroy_write_struct(&png, &info);
   const bool closed = std::fclose(file) == 0;
   const int close_errno = errno;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/sdl/window.h"
 
+#include <SDL_syswm.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstring>
+#include <cstdlib>
 #include <ctime>
 #include <stdexcept>
 #include <string>
@@ -90,6 +93,27 @@ void release_stop_signals() {
 
 [[noreturn]] void sdl_failed() { throw std::runtime_error(SDL_GetError()); }
 
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// The display the window was to open on, and what a player can try.
+std::string display_advice() {
+  const std::string x = environment("DISPLAY");
+  const std::string wayland = environment("WAYLAND_DISPLAY");
+  const std::string which = !x.empty()         ? "the X display '" + x + "'"
+                            : !wayland.empty() ? "the Wayland display '" + wayland + "'"
+                                               : "a display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+  return "cannot open " + which +
+         ". Start the game from a desktop session, or check that DISPLAY names a running X "
+         "server (ssh -X, xvfb-run); --headless --passes N runs without a window";
+}
+
+[[noreturn]] void display_failed() {
+  throw std::runtime_error(display_advice() + " (SDL: " + SDL_GetError() + ")");
+}
+
 // With no display to reach, SDL falls back to drivers whose windows nobody
 // sees and nobody can close; the game would play on unseen.  They serve only
 // when asked for by name (SDL_VIDEODRIVER).
@@ -97,17 +121,70 @@ void refuse_invisible_display() {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver == nullptr || SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr) return;
   if (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
-    throw std::runtime_error(std::string("no display for the window (only SDL's ") + driver +
-                             " video driver started)");
+    throw std::runtime_error(display_advice() + " (only SDL's " + driver + " video driver started)");
   }
 }
 
-// The largest whole-number scale whose window fits the usable screen.
-int fitting_scale(bool square_pixels) {
+// Room for the window's title bar and frame, which the window system adds
+// around the size asked for and does not tell before the window is up.
+constexpr int title_bar_room = 64;
+
+std::optional<SDL_Rect> usable_bounds() {
   SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 2;
-  const int scale = std::min(usable.w / ports::page_width, usable.h / shown_height(square_pixels));
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return std::nullopt;
+  return usable;
+}
+
+// The largest whole-number scale whose window, title bar included, fits the
+// usable part of the screen.
+int fitting_scale(bool square_pixels) {
+  const std::optional<SDL_Rect> usable = usable_bounds();
+  if (!usable) return 2;
+  const int scale = std::min(usable->w / ports::page_width,
+                             (usable->h - title_bar_room) / shown_height(square_pixels));
   return std::max(scale, 1);
+}
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// SDL gives a window asked to be fullscreen the screen's size whether or not
+// the window system made it so; on X the server knows the size it shows.
+// libX11 is the one SDL has loaded, looked up rather than linked.
+void shown_size(SDL_Window* window, int& w, int& h) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+  void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (x11 == nullptr) return;
+  using GetGeometry = int (*)(Display*, Drawable, ::Window*, int*, int*, unsigned*, unsigned*,
+                              unsigned*, unsigned*);
+  const auto get_geometry = reinterpret_cast<GetGeometry>(::dlsym(x11, "XGetGeometry"));
+  ::Window root = 0;
+  int x = 0;
+  int y = 0;
+  unsigned width = 0;
+  unsigned height = 0;
+  unsigned border = 0;
+  unsigned depth = 0;
+  if (get_geometry != nullptr &&
+      get_geometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &width, &height,
+                   &border, &depth) != 0) {
+    w = static_cast<int>(width);
+    h = static_cast<int>(height);
+  }
+  ::dlclose(x11);
+}
+#else
+void shown_size(SDL_Window*, int&, int&) {}
+#endif
+
+// A scale asked for is kept; a player whose window runs off the screen is told why.
+void warn_if_larger_than_screen(int scale, int w, int h) {
+  const std::optional<SDL_Rect> usable = usable_bounds();
+  if (!usable || (w <= usable->w && h <= usable->h)) return;
+  std::fprintf(stderr,
+               "gravelbouncer: at scale %d the window is %dx%d, larger than the %dx%d of the "
+               "screen that windows may use; a smaller --scale fits\n",
+               scale, w, h, usable->w, usable->h);
 }
 
 // SDL's software renderer, or an OpenGL that draws on the processor (Mesa's
@@ -240,10 +317,11 @@ Window::Window(const WindowOptions& options, ports::KeyBuffer& keys)
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) sdl_failed();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) display_failed();
   try {
     refuse_invisible_display();
     open_window(options);
+    set_icon(options);
     catch_stop_signals();
     signal_watch_ = std::thread(watch_signals);
   } catch (...) {
@@ -255,11 +333,18 @@ Window::Window(const WindowOptions& options, ports::KeyBuffer& keys)
 
 void Window::open_window(const WindowOptions& options) {
   const int scale = options.scale > 0 ? options.scale : fitting_scale(square_pixels_);
+  const int w = ports::page_width * scale;
+  const int h = shown_height(square_pixels_) * scale;
+  if (options.scale > 0) warn_if_larger_than_screen(scale, w, h);
   std::uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow("GRAVELBOUNCER", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             ports::page_width * scale, shown_height(square_pixels_) * scale, flags);
+  window_ = SDL_CreateWindow("GRAVELBOUNCER", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                             flags);
   if (window_ == nullptr) sdl_failed();
+  start_w_ = w;
+  start_h_ = h;
+  // The window system answers a fullscreen request in its own time.
+  if (options.fullscreen) fullscreen_check_ns_ = now_ns() + ns_per_s / 2;
   // Characters come from the key map; an input method would only hold keys back.
   SDL_StopTextInput();
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -278,6 +363,53 @@ void Window::open_window(const WindowOptions& options) {
   if (texture_ == nullptr) sdl_failed();
   map_colours(SDL_PIXELFORMAT_RGB888);
   fit_to_window();
+}
+
+void Window::set_icon(const WindowOptions& options) {
+  const int n = options.icon_size;
+  if (n <= 0 || options.icon.size() != static_cast<std::size_t>(n) * n) return;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGB888);
+  if (icon == nullptr) return;  // the window system's own icon then
+  for (int y = 0; y < n; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(icon->pixels) + y * icon->pitch);
+    for (int x = 0; x < n; ++x) {
+      const ports::Rgb c = ports::default_palette[options.icon[y * n + x] & 15];
+      row[x] = SDL_MapRGB(icon->format, c.red, c.green, c.blue);
+    }
+  }
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
+}
+
+// Said once: the game plays on in its window.
+void Window::check_fullscreen() {
+  fullscreen_check_ns_ = 0;
+  SDL_Rect screen{};
+  if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &screen) != 0) return;
+  int w = 0;
+  int h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  shown_size(window_, w, h);
+  if (w >= screen.w && h >= screen.h) return;
+  std::fprintf(stderr,
+               "gravelbouncer: the window system did not make the window fullscreen (it is %dx%d "
+               "on a %dx%d screen); playing in the window, Alt+Enter asks again\n",
+               w, h, screen.w, screen.h);
+}
+
+// Only a size out of fullscreen is the window's own; one that ends in
+// fullscreen leaves the scale as it was.
+WindowEnd Window::end_state() const {
+  WindowEnd end;
+  end.fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (end.fullscreen) return end;
+  int w = 0;
+  int h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  if (w != start_w_ || h != start_h_) {
+    end.scale = std::max(1, std::min(w / ports::page_width, h / shown_height(square_pixels_)));
+  }
+  return end;
 }
 
 void Window::map_colours(std::uint32_t pixel_format) {
@@ -349,7 +481,9 @@ void Window::set_graphics_mode(bool graphics) {
 void Window::show(ports::PagePixels pixels) {
   throw_if_quit();
   present(pixels);
-  stats_.presented(now_ns());
+  const std::int64_t presented = now_ns();
+  stats_.presented(presented);
+  if (fullscreen_check_ns_ != 0 && presented >= fullscreen_check_ns_) check_fullscreen();
   wait_for_slot();
   throw_if_quit();
 }
@@ -476,6 +610,7 @@ std::optional<ports::KeyEvent> Window::handle_event(const SDL_Event& event) {
         if (event.key.repeat == 0) {
           const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
           SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+          fullscreen_check_ns_ = full ? 0 : now_ns() + ns_per_s / 2;
         }
         break;
       }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <thread>
 
@@ -25,6 +26,17 @@ struct WindowOptions {
   bool fullscreen = false;
   int fps = 60;  // shown passes per second, 1..1000
   bool stats = false;
+  // The window's icon, icon_size by icon_size ColourIndex values; none when empty.
+  std::span<const std::uint8_t> icon;
+  int icon_size = 0;
+};
+
+// How the player left the window: fullscreen or not, and, when it ends out
+// of fullscreen at another size than it started, the whole-number scale that
+// size holds.
+struct WindowEnd {
+  bool fullscreen = false;
+  std::optional<int> scale;
 };
 
 // The part of a window's drawable area that shows the page: as large as
@@ -69,6 +81,7 @@ class Window final : public ports::Display, public ports::KeySource, public port
   void set_live_keys(bool on) { live_keys_ = on; }
   // The frame statistics, on standard error.
   void print_stats();
+  WindowEnd end_state() const;
 
   // Display.  show presents at once, then waits for the next frame slot.
   // Both throw QuitRequest once the window is closed or a stop signal came.
@@ -86,6 +99,8 @@ class Window final : public ports::Display, public ports::KeySource, public port
 
  private:
   void open_window(const WindowOptions& options);
+  void set_icon(const WindowOptions& options);
+  void check_fullscreen();
   void close_window();
   void map_colours(std::uint32_t pixel_format);
   void fit_to_window();
@@ -126,6 +141,11 @@ class Window final : public ports::Display, public ports::KeySource, public port
   int key_times_first_ = 0;
   int key_times_count_ = 0;
   FrameStats stats_;
+  // The window's size out of fullscreen at the start.
+  int start_w_ = 0;
+  int start_h_ = 0;
+  // When to look whether fullscreen, asked for, was granted; 0: not to look.
+  std::int64_t fullscreen_check_ns_ = 0;
   std::thread signal_watch_;
 };
 

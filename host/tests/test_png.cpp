@@ -77,6 +77,24 @@ TEST_F(PngWriter, PixelValuesAreTheirColourIndex) {
   EXPECT_EQ(d.pixels, std::vector<std::uint8_t>(page.begin(), page.end()));
 }
 
+// The icons are square and of other sizes than the page; a size that does
+// not match the pixels given, or more rows than the writer holds, is refused.
+TEST_F(PngWriter, PicturesOfOtherSizesAndSizesThatDoNotMatch) {
+  std::vector<std::uint8_t> picture(48 * 5);
+  for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<std::uint8_t>(i % 16);
+  const std::string path = (dir / "wide.png").string();
+  write_indexed_png(path, 48, 5, picture);
+  const Decoded d = read_png(path);
+  EXPECT_EQ(d.width, 48u);
+  EXPECT_EQ(d.height, 5u);
+  EXPECT_EQ(d.pixels, picture);
+
+  const std::vector<std::uint8_t> tall(1 * (max_png_height + 1));
+  EXPECT_THROW(write_indexed_png(path, 48, 4, picture), std::runtime_error);
+  EXPECT_THROW(write_indexed_png(path, 0, 0, {}), std::runtime_error);
+  EXPECT_THROW(write_indexed_png(path, 1, max_png_height + 1, tall), std::runtime_error);
+}
+
 TEST_F(PngWriter, UnwritablePathNamesItself) {
   const std::array<std::uint8_t, ports::page_pixels> page{};
   const std::string path = (dir / "missing" / "page.png").string();

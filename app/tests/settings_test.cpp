@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The settings file: read under the command line, refused whole with the
+// file and line named, written back through a new file.
+#include "app/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "app/options.h"
+#include "app/tests/run_child.h"
+
+namespace gb::app {
+namespace {
+
+using testing_support::read_file;
+using testing_support::TempDir;
+
+struct Parsed {
+  CommandLine line;
+  std::string err;
+};
+
+Parsed parse_with(const std::string& settings, std::vector<const char*> args) {
+  args.insert(args.begin(), "gravelbouncer");
+  testing::internal::CaptureStderr();
+  CommandLine line = parse_command_line(static_cast<int>(args.size()), args.data(), settings);
+  return {std::move(line), testing::internal::GetCapturedStderr()};
+}
+
+TEST(Settings, TheFileFillsWhatTheCommandLineLeavesUnset) {
+  TempDir dir;
+  const std::string path =
+      dir.write("settings.ini", "# mine\nscale = 2\nvolume = 0.5\nfullscreen = true\nmute = false\n");
+  const Parsed p = parse_with(path, {"--scale", "3"});
+  ASSERT_TRUE(p.line.options);
+  EXPECT_EQ(p.err, "");
+  EXPECT_EQ(p.line.options->scale, 3);  // the command line, for this run
+  EXPECT_FLOAT_EQ(p.line.options->volume, 0.5f);
+  EXPECT_TRUE(p.line.options->fullscreen);
+  EXPECT_FALSE(p.line.options->mute);
+  ASSERT_TRUE(p.line.settings);
+  EXPECT_EQ(p.line.settings->lines().size(), 5u);
+
+  // No file yet: the defaults, and a file to write at the end.
+  const Parsed none = parse_with(dir.path("none/settings.ini"), {});
+  ASSERT_TRUE(none.line.options && none.line.settings);
+  EXPECT_EQ(none.line.options->scale, 0);
+  EXPECT_EQ(none.err, "");
+}
+
+TEST(Settings, AHeadlessRunNeverReadsTheFile) {
+  TempDir dir;
+  const std::string path = dir.write("settings.ini", "scale = 2\nno such line\n");
+  const Parsed p = parse_with(path, {"--headless", "--passes", "5"});
+  ASSERT_TRUE(p.line.options);
+  EXPECT_EQ(p.err, "");
+  EXPECT_FALSE(p.line.settings);
+}
+
+TEST(Settings, ABadLineIsNamedAndNoSettingIsUsed) {
+  struct Case {
+    const char* text;
+    int line;
+  };
+  const Case cases[] = {
+      {"scale = 2\nscael = 3\n", 2},         // no such key
+      {"volume = 0.5\nheadless = true\n", 2},  // an option that is not a setting
+      {"passes = 5\n", 1},
+      {"stats = true\n", 1},
+      {"# fine\nscale = 40\n", 2},            // out of range
+      {"volume = loud\n", 1},
+      {"fullscreen = maybe\n", 1},
+      {"scale two\n", 1},
+      {"scale = 2 3\n", 1},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string path = dir.write("settings.ini", c.text);
+    const Parsed p = parse_with(path, {"--mute"});
+    ASSERT_TRUE(p.line.options);
+    EXPECT_EQ(p.err.rfind("gravelbouncer: " + path + ":" + std::to_string(c.line) + ": ", 0), 0u)
+        << p.err;
+    EXPECT_EQ(std::count(p.err.begin(), p.err.end(), '\n'), 1) << p.err;
+    // The command line alone, and nothing to write back over the file.
+    EXPECT_EQ(p.line.options->scale, 0);
+    EXPECT_FLOAT_EQ(p.line.options->volume, 0.25f);
+    EXPECT_TRUE(p.line.options->mute);
+    EXPECT_FALSE(p.line.settings);
+  }
+}
+
+TEST(Settings, AFileThatCannotBeReadIsNamed) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path("settings.ini"));
+  const Parsed p = parse_with(dir.path("settings.ini"), {});
+  ASSERT_TRUE(p.line.options);
+  EXPECT_EQ(p.err.rfind("gravelbouncer: " + dir.path("settings.ini") + ": cannot be read", 0), 0u)
+      << p.err;
+  EXPECT_FALSE(p.line.settings);
+}
+
+TEST(Settings, SetKeepsTheOtherLinesAndWriteReplacesTheFileWhole) {
+  TempDir dir;
+  const std::string path = dir.write("settings.ini", "# mine\nscale=2\n; old\nvolume = 0.5\n");
+  SettingsFile file(path);
+  EXPECT_FALSE(file.changed());
+  file.set("scale", "3");
+  file.set("fullscreen", "true");
+  EXPECT_TRUE(file.changed());
+  ASSERT_TRUE(file.write());
+  EXPECT_EQ(read_file(path), "# mine\nscale = 3\n; old\nvolume = 0.5\nfullscreen = true\n");
+  // Read back as the game reads it.
+  const Parsed p = parse_with(path, {});
+  ASSERT_TRUE(p.line.options);
+  EXPECT_EQ(p.line.options->scale, 3);
+  EXPECT_TRUE(p.line.options->fullscreen);
+  // Only the file itself is left: no temporary beside it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path("")),
+                          std::filesystem::directory_iterator()),
+            1);
+
+  // A folder for it that cannot be made: false, the reason said, nothing written.
+  dir.write("plain-file", "x");
+  SettingsFile blocked(dir.path("plain-file/gravelbouncer/settings.ini"));
+  blocked.set("scale", "2");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(blocked.write());
+  EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(read_file(dir.path("plain-file")), "x");
+}
+
+TEST(Settings, ThePathFollowsXdgConfigHomeThenHome) {
+  const char* saved_xdg = std::getenv("XDG_CONFIG_HOME");
+  const char* saved_home = std::getenv("HOME");
+  const std::string xdg = saved_xdg ? saved_xdg : "";
+  const std::string home = saved_home ? saved_home : "";
+  ::setenv("XDG_CONFIG_HOME", "/x/config", 1);
+  ::setenv("HOME", "/h", 1);
+  EXPECT_EQ(settings_path(), "/x/config/gravelbouncer/settings.ini");
+  ::setenv("XDG_CONFIG_HOME", "relative", 1);  // not absolute: ignored
+  EXPECT_EQ(settings_path(), "/h/.config/gravelbouncer/settings.ini");
+  ::unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(settings_path(), "/h/.config/gravelbouncer/settings.ini");
+  ::unsetenv("HOME");
+  EXPECT_EQ(settings_path(), "");
+  if (saved_xdg) ::setenv("XDG_CONFIG_HOME", xdg.c_str(), 1);
+  if (saved_home) ::setenv("HOME", home.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace gb::app
