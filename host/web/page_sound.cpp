@@ -15,6 +15,10 @@ namespace {
 // hidden tab) would only fire a burst of ticks: the deadlines start anew.
 constexpr auto longest_catch_up = std::chrono::milliseconds(100);
 
+// Without an audio output the voice is silent and the wall clock keeps the
+// player's time at a rate the voice takes.
+constexpr int silent_rate = 48000;
+
 PageSound* page_sound = nullptr;
 
 // The output's rate, or 0 when the browser has no audio; the output renders
@@ -65,8 +69,8 @@ void PageTicks::deliver() {
 
 PageSound::PageSound()
     : rate_(page_open_audio(block_frames)),
-      voice_(rate_ > 0 ? rate_ : 48000, rate_ > 0 ? gain : 0.0f),
-      ticks_(rate_ > 0 ? rate_ : 48000) {
+      voice_(rate_ > 0 ? rate_ : silent_rate, rate_ > 0 ? gain : 0.0f),
+      ticks_(rate_ > 0 ? rate_ : silent_rate) {
   page_sound = this;
 }
 

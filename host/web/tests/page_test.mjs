@@ -33,10 +33,10 @@ const keysFile = path.join(here, "replay.keys");
 const nativeTrace = path.join(work, "native.jsonl");
 const nativeShot = path.join(work, "native.png");
 
-function runNative() {
+function runNative(passes = replayPasses, trace = nativeTrace) {
   const started = process.hrtime.bigint();
-  const run = spawnSync(nativeRunner, ["--headless", "--passes", String(replayPasses), "--keys", keysFile,
-                                       "--trace", nativeTrace, "--screenshot", nativeShot]);
+  const run = spawnSync(nativeRunner, ["--headless", "--passes", String(passes), "--keys", keysFile,
+                                       "--trace", trace, "--screenshot", nativeShot]);
   const seconds = Number(process.hrtime.bigint() - started) / 1e9;
   if (run.status !== 0) throw new Error("native runner failed: " + run.stderr);
   return seconds;
@@ -230,13 +230,11 @@ async function play(browser, base) {
 }
 
 async function replay(browser, base) {
-  const nativeSeconds = runNative();
+  runNative();
   const page = await browser.newPage();
   await page.goto(base + "/index.html?keys=/fixtures/replay.keys&passes=" + replayPasses);
-  let pageSeconds = null;
   await check("a replay ends with the title done", async () => {
     await page.waitForFunction(() => document.title === "GRAVELBOUNCER done", { timeout: 60000 });
-    pageSeconds = await page.evaluate(() => gbPage.replaySeconds);
   });
   await check("the replay's trace equals the native runner's", async () => {
     const trace = await page.evaluate(() => window.gravelbouncerTrace());
@@ -271,8 +269,19 @@ async function replay(browser, base) {
   });
   await page.screenshot({ path: path.join(work, "replay-page.png") });
   await page.close();
-  return { nativePassesPerSecond: replayPasses / nativeSeconds,
-           pagePassesPerSecond: pageSeconds ? replayPasses / pageSeconds : null };
+}
+
+// Passes per second of a long replay, the page's and the native runner's, both
+// writing the trace (the page into its memory, the runner into a file).
+async function measureReplay(browser, base, passes) {
+  const nativeSeconds = runNative(passes, path.join(work, "speed.jsonl"));
+  const page = await browser.newPage();
+  await page.goto(base + "/index.html?keys=/fixtures/replay.keys&passes=" + passes);
+  await page.waitForFunction(() => document.title === "GRAVELBOUNCER done", { timeout: 120000 });
+  const pageSeconds = await page.evaluate(() => gbPage.replaySeconds);
+  await page.close();
+  return { passes, nativePassesPerSecond: Math.round(passes / nativeSeconds),
+           pagePassesPerSecond: Math.round(passes / pageSeconds) };
 }
 
 async function measureLoad(browser, base) {
@@ -304,9 +313,10 @@ const base = "http://127.0.0.1:" + server.address().port;
 const browser = await launch();
 try {
   const stats = await play(browser, base);
-  const speeds = await replay(browser, base);
+  await replay(browser, base);
   if (measuring) {
     const load = await measureLoad(browser, base);
+    const speeds = await measureReplay(browser, base, 50000);
     console.log(JSON.stringify({ size: siteSize(), load, play: stats, replay: speeds }, null, 2));
   }
 } finally {
