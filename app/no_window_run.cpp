@@ -6,7 +6,7 @@
 
 namespace gb::app {
 
-RunResult run_window(const Options&, const KeyScript&, const RunFiles&) {
+RunResult run_window(const Options&, const KeyScript&, const RunFiles&, SettingsFile*) {
   host::StdioTerminal terminal;
   return {console::Runtime(terminal, false)
               .startup_failure(console::ErrorCode::initialization_failed,

@@ -31,32 +31,46 @@ std::string scientific_with(decltype(&scientific_text) writer, double value, int
 
 // What std::to_chars writes, where it exists, for values that exercise each
 // rule: fixed against scientific by length, fixed on a tie, whole numbers
-// above 2^24 written exactly, and powers of two whose nearest digits fall
-// just outside the values that read back.
+// above 2^24 written exactly, two shortest digits equally near (the even
+// one), and powers of two whose nearest digits fall just outside the values
+// that read back, near the middle of the range and far out.
 struct ShortestCase {
   std::uint32_t bits;
   const char* text;
 };
 constexpr ShortestCase shortest_cases[] = {
-    {0x00000000u, "0"},           {0x80000000u, "-0"},
-    {0x3f800000u, "1"},           {0xc0200000u, "-2.5"},
-    {0x42c80000u, "100"},         {0x49742400u, "1e+06"},
-    {0x4996b438u, "1234567"},     {0x4ceb79a3u, "123456792"},
-    {0x4c001d5au, "33584488"},    {0x4b800000u, "16777216"},
-    {0x3dcccccdu, "0.1"},         {0x3e99999au, "0.3"},
-    {0x3a83126fu, "0.001"},       {0x38d1b717u, "1e-04"},
-    {0x3727c5acu, "1e-05"},       {0x43a04000u, "320.5"},
-    {0x56b5e621u, "1e+14"},       {0x505f8476u, "1.5e+10"},
-    {0x7f7fffffu, "3.4028235e+38"}, {0x00800000u, "1.1754944e-38"},
-    {0x00000001u, "1e-45"},       {0x0f800000u, "1.2621775e-29"},
-    {0x6b000000u, "1.5474251e+26"}, {0x6c800000u, "1.2379401e+27"},
+    {0x00000000u, "0"},
+    {0x80000000u, "-0"},
+    {0x3f800000u, "1"},
+    {0xc0200000u, "-2.5"},
+    {0x42c80000u, "100"},
+    {0x49742400u, "1e+06"},
+    {0x4996b438u, "1234567"},
+    {0x4ceb79a3u, "123456792"},
+    {0x4c001d5au, "33584488"},
+    {0x4b800000u, "16777216"},
+    {0x3dcccccdu, "0.1"},
+    {0x3e99999au, "0.3"},
+    {0x3a83126fu, "0.001"},
+    {0x38d1b717u, "1e-04"},
+    {0x3727c5acu, "1e-05"},
+    {0x43a04000u, "320.5"},
+    {0x56b5e621u, "1e+14"},
+    {0x505f8476u, "1.5e+10"},
+    {0x7f7fffffu, "3.4028235e+38"},
+    {0x00800000u, "1.1754944e-38"},
+    {0x00000001u, "1e-45"},
+    {0x43ecba00u, "473.45312"},
+    {0x0f800000u, "1.2621775e-29"},
+    {0x6b000000u, "1.5474251e+26"},
+    {0x6c800000u, "1.2379401e+27"},
 };
 
 TEST(DecimalText, ShortestSinglesAreWrittenAsToCharsWritesThem) {
   for (const ShortestCase& c : shortest_cases) {
     const float value = bit_cast<float>(c.bits);
     EXPECT_EQ(shortest_with(shortest_text, value), c.text) << std::hex << c.bits;
-    EXPECT_EQ(shortest_with(shortest_text_by_printf, value), c.text) << std::hex << c.bits;
+    EXPECT_EQ(shortest_with(shortest_text_without_to_chars, value), c.text) << std::hex << c.bits;
   }
 }
 
@@ -79,12 +93,12 @@ TEST(DecimalText, ScientificDigitsAreExact) {
   for (const Case& c : cases) {
     const double value = bit_cast<float>(c.bits);
     EXPECT_EQ(scientific_with(scientific_text, value, c.precision), c.text);
-    EXPECT_EQ(scientific_with(scientific_text_by_printf, value, c.precision), c.text);
+    EXPECT_EQ(scientific_with(scientific_text_without_to_chars, value, c.precision), c.text);
   }
 }
 
 TEST(DecimalText, AShortBufferIsReportedAndNotOverrun) {
-  for (Writer writer : {Writer{shortest_text}, Writer{shortest_text_by_printf}}) {
+  for (Writer writer : {Writer{shortest_text}, Writer{shortest_text_without_to_chars}}) {
     char text[8] = "#######";
     const auto result = writer(text, text + 4, 1234.5f);
     EXPECT_EQ(result.ec, std::errc::value_too_large);
@@ -103,7 +117,7 @@ TEST(DecimalText, PrintfTextsEqualToCharsOverSpreadSingles) {
     if (std::isnan(value)) return;
     char expected[64];
     const auto end = std::to_chars(expected, expected + sizeof expected, value).ptr;
-    if (shortest_with(shortest_text_by_printf, value) != std::string(expected, end)) {
+    if (shortest_with(shortest_text_without_to_chars, value) != std::string(expected, end)) {
       if (++mismatches <= 10) ADD_FAILURE() << "shortest of " << std::hex << bits;
     }
   };
@@ -120,7 +134,7 @@ TEST(DecimalText, PrintfTextsEqualToCharsOverSpreadSingles) {
       char expected[200];
       const auto end = std::to_chars(expected, expected + sizeof expected, value,
                                      std::chars_format::scientific, precision).ptr;
-      if (scientific_with(scientific_text_by_printf, value, precision) != std::string(expected, end)) {
+      if (scientific_with(scientific_text_without_to_chars, value, precision) != std::string(expected, end)) {
         if (++mismatches <= 10) ADD_FAILURE() << "scientific of " << std::hex << bits;
       }
     }
