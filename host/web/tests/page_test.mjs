@@ -103,7 +103,10 @@ function canvasSummary(page) {
     // The spare balls in the panel.
     let blue = 0;
     for (let y = 10; y < 30; y++) for (let x = 265; x < 315; x++) if (at(x, y) === 0x0000AA) blue++;
-    return { menuBox: black / (80 * 70), paddleX: redCount ? redSum / redCount : null, spareBlue: blue };
+    // Which of the four menu items the marker disc stands before, if any.
+    const marked = [0, 1, 2, 3].filter((row) => at(96, 75 + 16 * row) !== 0);
+    return { menuBox: black / (80 * 70), paddleX: redCount ? redSum / redCount : null, spareBlue: blue,
+             marker: marked.length === 1 ? marked[0] : null };
   });
 }
 
@@ -215,9 +218,16 @@ async function play(browser, base) {
   // In play the game also waits for the sound queue, as it does in the window.
   if (measuring) stats.play = await pacing(page, 600);
   await check("QUIT ends the program", async () => {
-    await page.keyboard.press("Escape");
-    await waitCanvas(page, (s) => s.menuBox > 0.8, "the menu");
-    for (let i = 0; i < 3; i++) await page.keyboard.press("ArrowDown");
+    // The game may have gone back to the menu by itself (a game over).
+    if ((await canvasSummary(page)).menuBox <= 0.8) await page.keyboard.press("Escape");
+    let menu = await waitCanvas(page, (s) => s.menuBox > 0.8 && s.marker !== null, "the menu");
+    // The menu keeps its last choice; QUIT is the last item.
+    for (let i = 0; i < 4 && menu.marker !== 3; i++) {
+      const from = menu.marker;
+      await page.keyboard.press("ArrowDown");
+      menu = await waitCanvas(page, (s) => s.marker !== null && s.marker !== from, "the marker moving down");
+    }
+    assert(menu.marker === 3, "the marker never reached QUIT");
     await page.keyboard.press("Enter");
     await page.waitForFunction(() => gbPage.status !== null, { timeout: 10000 });
     assert(await page.evaluate(() => gbPage.status) === 0, "exit status not 0");
