@@ -232,7 +232,10 @@ async function play(browser, base) {
     await page.waitForFunction(() => gbPage.status !== null, { timeout: 10000 });
     assert(await page.evaluate(() => gbPage.status) === 0, "exit status not 0");
     assert(await page.evaluate(() => !document.getElementById("ended").hidden), "no end notice");
-    assert(await page.evaluate(() => document.getElementById("again") !== null), "no way to start again");
+    // Start again: the page loads anew and the menu is back.
+    await Promise.all([page.waitForNavigation(), page.click("#again")]);
+    await page.waitForFunction(() => gbPage.firstFrameMs !== null, { timeout: 10000 });
+    await waitCanvas(page, (s) => s.menuBox > 0.8, "the menu after starting again");
   });
   await check("the page raised no script errors", async () => assert(errors.length === 0, errors.join("; ")));
   await page.close();
