@@ -111,6 +111,18 @@ class LineParser {
     return value;
   }
 
+  // Plain decimal digits, 1 or more.
+  std::int64_t pass_count(std::string_view text) const {
+    std::uint64_t digits = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), digits);
+    if (text.empty() || text[0] == '-' || text[0] == '+' || error != std::errc{} ||
+        end != text.data() + text.size() ||
+        digits > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+      fail("end '" + std::string(text) + "' is not a number of passes");
+    if (digits == 0) fail("end 0: a game plays at least 1 pass");
+    return static_cast<std::int64_t>(digits);
+  }
+
   std::int64_t pass_index(std::string_view text, std::int64_t previous) const {
     // Plain decimal digits: no sign, no hexadecimal.
     std::uint64_t digits = 0;
@@ -151,7 +163,17 @@ void parse_line(std::string_view line, const LineParser& parser, KeyScript& scri
     return;
   }
   const std::int64_t previous = script.keys.empty() ? 0 : script.keys.back().pass;
+  if (words[0] == "end") {
+    if (words.size() != 2) parser.fail("expected 'end N'");
+    if (script.end) parser.fail("a second 'end'");
+    const std::int64_t passes = parser.pass_count(words[1]);
+    if (!script.keys.empty() && previous >= passes)
+      parser.fail("end " + std::to_string(passes) + " is not after pass " + std::to_string(previous));
+    script.end = passes;
+    return;
+  }
   const std::int64_t pass = parser.pass_index(words[0], previous);
+  if (script.end) parser.fail("pass " + std::to_string(pass) + " comes after 'end'");
   if (words.size() == 1) parser.fail("pass " + std::to_string(pass) + " has no keys");
   for (std::size_t i = 1; i < words.size(); ++i)
     script.keys.push_back({pass, parser.key_event(words[i])});

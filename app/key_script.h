@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <stdexcept>
 #include <string>
@@ -22,6 +23,7 @@ struct ScriptedKey {
 struct KeyScript {
   std::vector<ScriptedKey> keys;  // in file order; passes never decrease
   std::vector<float> seeds;       // timer readings, in file order
+  std::optional<std::int64_t> end;  // the passes played, from an 'end N' line
 };
 
 // "FILE:LINE: reason", or "FILE: reason" when the file cannot be read.

@@ -36,7 +36,8 @@ std::string check_time_of_day(const std::string& text) {
 void add_run_options(CLI::App& app, Options& options) {
   app.add_flag("--headless", options.headless, "No window, no audio device, virtual time");
   app.add_option("--passes", options.passes,
-                 "Stop after N passes of the frame loop (required with --headless)")
+                 "Stop after N passes of the frame loop (with --headless: required unless the "
+                 "key script ends with 'end N'; given, it decides)")
       ->type_name("N")
       ->check(CLI::Range(std::int64_t{1}, std::numeric_limits<std::int64_t>::max()));
   app.add_option("--keys", options.keys, "Key script to play ('-' reads standard input)")
@@ -53,12 +54,28 @@ void add_run_options(CLI::App& app, Options& options) {
       ->type_name("FILE");
   app.add_option("--record", options.record, "Write a key script of the game being played")
       ->type_name("FILE");
+  // The sound's level and speaker shape the WAV file of a headless run too.
+  app.add_option("--volume", options.volume, "Speaker volume (0..1, default 0.25)")
+      ->type_name("V")
+      ->check(CLI::Range(0.0f, 1.0f));
+  app.add_option_function<std::string>(
+         "--speaker",
+         [&options](const std::string& name) {
+           options.speaker = name == "clean" ? host::SpeakerModel::clean : host::SpeakerModel::pc;
+         },
+         "pc: the small speaker of a PC case (default); clean: the bare square wave")
+      ->type_name("pc|clean")
+      ->check(CLI::IsMember({"pc", "clean"}).description(""));
+  app.add_option("--wav", options.wav,
+                 "Write what the speaker plays as a 48 kHz 16-bit mono WAV file (headless: on the "
+                 "virtual clock)")
+      ->type_name("FILE");
 }
 
 // The options that the settings file may hold, under their long names; every
 // other option belongs to the command line alone.
 constexpr const char* settings[] = {
-    "--scale", "--square-pixels", "--fullscreen", "--volume", "--mute", "--no-sound",
+    "--scale", "--square-pixels", "--fullscreen", "--volume", "--speaker", "--mute", "--no-sound",
 };
 
 // The options that only a window has; the names of those given.
@@ -71,9 +88,6 @@ std::vector<CLI::Option*> add_window_options(CLI::App& app, Options& options) {
                    "Square pixels instead of the 4:3 picture of the monitor"),
       app.add_flag("--fullscreen", options.fullscreen, "Start in fullscreen (Alt+Enter toggles)"),
       app.add_flag("--stats", options.stats, "Print frame statistics on standard error at exit"),
-      app.add_option("--volume", options.volume, "Speaker volume (0..1, default 0.25)")
-          ->type_name("V")
-          ->check(CLI::Range(0.0f, 1.0f)),
       app.add_flag("--mute", options.mute, "Play sound silently (the audio device still paces it)"),
       app.add_flag("--no-sound", options.no_sound, "No audio device: a real-time tick drives the sound"),
       app.add_flag("--verbose", options.verbose,
@@ -85,12 +99,13 @@ std::vector<CLI::Option*> add_window_options(CLI::App& app, Options& options) {
 void check_mode(const Options& options, const std::vector<CLI::Option*>& window_only,
                 const CLI::Option* clock) {
   if (options.headless) {
-    if (!options.passes) throw CLI::RequiredError("--passes (with --headless)");
     for (const CLI::Option* option : window_only)
       if (option->count() > 0)
         throw CLI::ValidationError(option->get_name(), "is a window option, not one of --headless");
   } else if (clock->count() > 0) {
     throw CLI::ValidationError("--clock", "sets the virtual clock and needs --headless");
+  } else if (!options.wav.empty() && options.no_sound) {
+    throw CLI::ValidationError("--wav", "saves what the audio device plays, and --no-sound has none");
   }
 }
 
@@ -116,7 +131,8 @@ Headless runs neither read nor write it.
 )";
 
 constexpr const char* scripts_help = R"(
-Key scripts: one 'PASS KEY [KEY ...]' or 'seed VALUE' per line; blank lines and
+Key scripts: one 'PASS KEY [KEY ...]' or 'seed VALUE' per line, and at most one
+'end N' after every PASS line (the passes a recording played); blank lines and
 lines starting with '#' are ignored.  KEY is left, right, up, down, esc, enter,
 char:N, scan:N or raw:C:S (decimal or 0x hexadecimal).
 

@@ -8,6 +8,7 @@
 
 #include "app/settings.h"
 #include "console/ports/time.h"
+#include "host/speaker_response.h"
 
 namespace gb::app {
 
@@ -21,6 +22,7 @@ struct Options {
   std::string frames;                  // directory of one PNG per shown pass; empty: none
   std::string screenshot;              // PNG of the visible page at the end; empty: none
   std::string record;                  // key script of the game played; empty: none
+  std::string wav;                     // what the speaker plays, as a WAV file; empty: none
   // Window only.
   int scale = 0;  // 0: fit the screen
   bool square_pixels = false;
@@ -29,6 +31,7 @@ struct Options {
   float volume = 0.25f;
   bool mute = false;
   bool no_sound = false;
+  host::SpeakerModel speaker = host::SpeakerModel::pc;
   bool verbose = false;  // SDL's and ALSA's own messages on standard error
 };
 

@@ -94,7 +94,7 @@ int play_live() {
   host::PageKeys keys(buffer);
   host::PageTerminal terminal(&keys);
   host::PageDisplay display(options.fps);
-  host::PageSound sound;
+  host::PageSound sound(options.volume, options.speaker);
   host::LocalClock time;
   console::Runtime runtime(terminal, true);
   return play_game(runtime, {display, buffer, buffer, sound.ticks(), sound.speaker(), time},
@@ -102,15 +102,20 @@ int play_live() {
 }
 
 int replay(const PageRequest& request) {
-  Options options;
-  options.headless = true;
-  options.passes = parse_passes(request.passes);
-  if (!options.passes) return refuse("passes=" + request.passes + ": not a number of passes (1 or more)");
   KeyScript script;
   try {
     script = parse_key_script(request.key_script, request.keys_url);
   } catch (const ScriptError& e) {
     return refuse(e.what());
+  }
+  Options options;
+  options.headless = true;
+  // As on the command line: a recording's 'end N' stands in for passes=N.
+  options.passes = request.passes.empty() ? script.end : parse_passes(request.passes);
+  if (!options.passes) {
+    return refuse(request.passes.empty()
+                      ? "passes=N is needed, unless the key script ends with 'end N'"
+                      : "passes=" + request.passes + ": not a number of passes (1 or more)");
   }
   RunFiles files;
   files.trace = std::fopen(trace_path, "w");

@@ -20,6 +20,7 @@
 #include "console/ports/keys.h"
 #include "console/ports/sound.h"
 #include "console/ports/time.h"
+#include "host/wav_file.h"
 
 namespace gb::app {
 
@@ -27,6 +28,7 @@ namespace gb::app {
 struct RunFiles {
   std::FILE* trace = nullptr;
   std::FILE* record = nullptr;
+  host::WavFile* wav = nullptr;
   // Writes the frames and the screenshot; a host without picture files has none.
   PageWriter write_page = nullptr;
 };

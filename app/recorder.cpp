@@ -5,7 +5,19 @@ namespace gb::app {
 
 void Recorder::pass_begins(std::int64_t index) {
   pass_ = index;
+  passes_ = index + 1;
   polled_ = false;
+  for (int i = 0; i < next_pass_count_; ++i) write_key(index, next_pass_keys_[i]);
+  next_pass_count_ = 0;
+}
+
+void Recorder::end_recording() {
+  if (!recording_) return;
+  recording_ = false;
+  if (passes_ == 0) return;  // nothing was played: no pass count to give
+  line_.append("end ");
+  line_.append_int(passes_);
+  end_line();
 }
 
 void Recorder::seed_read(console::Single value) {
@@ -15,12 +27,20 @@ void Recorder::seed_read(console::Single value) {
   end_line();
 }
 
-// A key that enters before this pass's poll, or while the poll takes keys,
-// is in the buffer when the poll looks: a replay puts it in before this pass.
-// One that enters later (while the page is shown) is first seen by the next pass.
+// A key that enters before this pass's poll, or as the poll begins, is in
+// the buffer when the poll looks: a replay puts it in before this pass.  One
+// that enters later (while the page is shown) is first seen by the next pass.
 void Recorder::key_buffered(ports::KeyEvent event) {
   if (!recording_) return;
-  line_.append_int(polled_ && !in_take_ ? pass_ + 1 : pass_);
+  if (!polled_) {
+    write_key(pass_, event);
+  } else if (next_pass_count_ < static_cast<int>(next_pass_keys_.size())) {
+    next_pass_keys_[next_pass_count_++] = event;
+  }
+}
+
+void Recorder::write_key(std::int64_t pass, ports::KeyEvent event) {
+  line_.append_int(pass);
   line_.append(" raw:");
   line_.append_int(event.character);
   line_.append(':');
@@ -28,17 +48,15 @@ void Recorder::key_buffered(ports::KeyEvent event) {
   end_line();
 }
 
-bool Recorder::take_key(ports::KeyEvent& event) {
-  in_take_ = true;
-  const bool taken = keys_.take_key(event);
-  in_take_ = false;
+void Recorder::poll_begins() {
+  keys_.poll_begins();
   polled_ = true;
-  return taken;
 }
 
 void Recorder::end_line() {
   line_.append('\n');
   line_.write_to(file_);  // a failed write stays in the file's error state
+  std::fflush(file_);
 }
 
 }  // namespace gb::app

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Records the game being played as a key script that replays it pass for
 // pass: every timer reading as a seed line, every buffered key event at the
-// pass whose key poll comes next.
+// pass whose key poll comes next, and at the end the number of passes.  Each
+// line reaches the file as it is made, so that the file ends on a whole line
+// however the program ends.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 
@@ -21,21 +24,30 @@ class Recorder final : public ports::KeyListener, public ports::KeySource {
 
   void pass_begins(std::int64_t index);
   void seed_read(console::Single value);
-  // Nothing after this belongs to the game played (the exit prompt's key).
-  void end_recording() { recording_ = false; }
+  // The game has ended: the 'end N' line, counting every pass that began (a
+  // pass cut short by a stop signal too, as its keys are recorded).  Nothing
+  // after this belongs to the game played (the exit prompt's key).
+  void end_recording();
 
   void key_buffered(ports::KeyEvent event) override;
-  bool take_key(ports::KeyEvent& event) override;
+  void poll_begins() override;
+  bool take_key(ports::KeyEvent& event) override { return keys_.take_key(event); }
 
  private:
+  void write_key(std::int64_t pass, ports::KeyEvent event);
   void end_line();
 
   std::FILE* file_;
   ports::KeySource& keys_;
   LineBuffer line_;
   std::int64_t pass_ = 0;
-  bool polled_ = false;   // the current pass has taken its key
-  bool in_take_ = false;  // a key that enters now is taken by this pass's poll or a later one
+  std::int64_t passes_ = 0;  // passes begun
+  bool polled_ = false;  // the current pass's poll has begun
+  // Keys that entered after this pass's poll: written when the next pass
+  // begins, and dropped if none does, as no poll of the game saw them.  The
+  // buffer holds no more than this many.
+  std::array<ports::KeyEvent, ports::KeyBuffer::capacity> next_pass_keys_{};
+  int next_pass_count_ = 0;
   bool recording_ = true;
 };
 

@@ -9,8 +9,10 @@
 
 #include "app/headless_display.h"
 #include "host/headless/png_writer.h"
+#include "host/headless/rendered_speaker.h"
 #include "host/headless/stdio_terminal.h"
 #include "host/virtual_clock.h"
+#include "host/stop_signals.h"
 
 namespace gb::app {
 
@@ -34,7 +36,7 @@ class OutputFiles {
   bool open() {
     if (!check_screenshot_dir()) return false;
     if (!open_file(options_.trace, files_.trace) || !open_file(options_.record, files_.record) ||
-        !make_frames_dir()) {
+        !open_wav() || !make_frames_dir()) {
       close_all();
       remove_created();
       return false;
@@ -69,6 +71,18 @@ class OutputFiles {
     file = std::fopen(path.c_str(), "w");
     if (file == nullptr) return report(system_reason(path));
     created_.push_back(path);
+    return true;
+  }
+
+  bool open_wav() {
+    if (options_.wav.empty()) return true;
+    try {
+      wav_.emplace(options_.wav);
+    } catch (const std::runtime_error& e) {
+      return report(e.what());
+    }
+    created_.push_back(options_.wav);
+    files_.wav = &*wav_;
     return true;
   }
 
@@ -108,6 +122,7 @@ class OutputFiles {
   }
 
   const Options& options_;
+  std::optional<host::WavFile> wav_;
   RunFiles files_;
   std::vector<std::string> created_;
 };
@@ -115,29 +130,50 @@ class OutputFiles {
 }  // namespace
 
 RunResult run_headless(const Options& options, const KeyScript& script, const RunFiles& files) {
-  const StopSignals stop_signals;
+  const host::StopSignals stop_signals;
   host::StdioTerminal terminal;
   console::Runtime runtime(terminal, false);
   host::VirtualClock clock(options.clock, options.fps);
   for (const float seed : script.seeds) clock.add_seed(seed);
-  host::SilentSpeaker speaker;
   HeadlessDisplay display(clock);
   ports::KeyBuffer buffer;
-  return {play_game(runtime, {display, buffer, buffer, clock, speaker, clock}, options, script,
-                    files),
-          true};
+  if (files.wav == nullptr) {
+    host::SilentSpeaker speaker;
+    return {play_game(runtime, {display, buffer, buffer, clock, speaker, clock}, options, script,
+                      files),
+            true};
+  }
+  host::SpeakerVoice voice(host::WavFile::sample_rate, options.volume, options.speaker);
+  host::RenderedSpeaker speaker(clock, voice, *files.wav);
+  const int status = play_game(runtime, {display, buffer, buffer, clock, speaker, clock}, options,
+                               script, files);
+  speaker.render_to_now();
+  return {speaker.ok() ? status : sound_not_saved(files.wav->error(), status), true};
+}
+
+int sound_not_saved(const std::string& reason, int status) {
+  std::cerr << "gravelbouncer: " << reason << '\n';
+  return status == 0 ? failed_output : status;
 }
 
 int run_program(int argc, const char* const* argv) {
   CommandLine command_line = parse_command_line(argc, argv, settings_path());
   if (!command_line.options) return command_line.exit_status;
-  const Options& options = *command_line.options;
+  Options options = *command_line.options;
   KeyScript script;
   try {
     if (!options.keys.empty()) script = load_key_script(options.keys);
   } catch (const ScriptError& e) {
     std::cerr << "gravelbouncer: " << e.what() << '\n';
     return bad_input;
+  }
+  if (options.headless && !options.passes) {
+    if (!script.end) {
+      std::cerr << "gravelbouncer: --passes is required with --headless, unless the key script "
+                   "ends with 'end N'\n";
+      return bad_input;
+    }
+    options.passes = script.end;
   }
   OutputFiles outputs(options);
   if (!outputs.open()) return bad_input;

@@ -13,6 +13,10 @@ struct RunResult {
   bool host_started;
 };
 
+// A run whose sound did not all reach its WAV file failed: the reason on
+// standard error, and the exit status 1 unless it failed already.
+int sound_not_saved(const std::string& reason, int status);
+
 RunResult run_headless(const Options& options, const KeyScript& script, const RunFiles& files);
 // settings, when there is one, takes what the player changed in the window.
 RunResult run_window(const Options& options, const KeyScript& script, const RunFiles& files,
@@ -21,5 +25,7 @@ RunResult run_window(const Options& options, const KeyScript& script, const RunF
 // The whole program: the command line, the key script, the output files and
 // the run; returns the exit status.
 int run_program(int argc, const char* const* argv);
+// Ends the process with the status of run_program.
+[[noreturn]] void exit_program(int status);
 
 }  // namespace gb::app

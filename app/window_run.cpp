@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The run in a window: SDL video and keyboard, the audio device's ticks and
 // the local time of day.
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -58,11 +60,13 @@ void keep_window_settings(const host::WindowEnd& end, const Options& options,
   if (settings.changed()) settings.write();
 }
 
-host::AudioOptions audio_options(const Options& options) {
+host::AudioOptions audio_options(const Options& options, host::WavFile* wav) {
   host::AudioOptions audio;
   audio.volume = options.volume;
   audio.mute = options.mute;
   audio.sound_off = options.no_sound;
+  audio.speaker = options.speaker;
+  audio.wav = wav;
   return audio;
 }
 
@@ -86,7 +90,8 @@ RunResult run_window(const Options& options, const KeyScript& script, const RunF
             false};
   }
   if (!options.keys.empty()) window->set_live_keys(false);
-  host::AudioOutput audio(audio_options(options));
+  host::AudioOutput audio(audio_options(options, files.wav));
+  audio.set_wait_check(*window);
   host::LocalClock local_clock;
   SeededTime time(script.seeds, local_clock);
   console::Runtime runtime(*window, true);
@@ -94,7 +99,20 @@ RunResult run_window(const Options& options, const KeyScript& script, const RunF
                                options, script, files);
   if (options.stats) window->print_stats();
   if (settings != nullptr) keep_window_settings(window->end_state(), options, *settings);
-  return {status, true};
+  const bool played = audio.has_device();
+  std::string unsaved = audio.close();
+  if (files.wav != nullptr && !played) unsaved = options.wav + ": no audio device played the sound";
+  return {unsaved.empty() ? status : sound_not_saved(unsaved, status), true};
+}
+
+void exit_program(int status) {
+  if (host::AudioOutput::left_a_device()) {
+    // The run's own files are closed; only the standard streams are left.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
+  }
+  std::exit(status);
 }
 
 }  // namespace gb::app

@@ -22,9 +22,11 @@ void render_second(gb::host::SampleTicks& ticks, gb::host::SpeakerVoice& voice,
 }
 
 // One steady wave: the bounce note (677), the sweep's lowest tone (11931),
-// the highest note (150) and the silent wave of rests and gaps (18).
+// the highest note (150) and the silent wave of rests and gaps (18); on the
+// bare wave (0) and through the pc speaker (1).
 void render_wave(benchmark::State& state) {
-  gb::host::SpeakerVoice voice{rate, 0.25f};
+  const auto model = state.range(1) == 0 ? gb::host::SpeakerModel::clean : gb::host::SpeakerModel::pc;
+  gb::host::SpeakerVoice voice{rate, 0.25f, model};
   gb::host::SampleTicks ticks{rate};
   voice.gate(true);
   voice.load_divisor(static_cast<std::uint16_t>(state.range(0)));
@@ -36,7 +38,9 @@ void render_wave(benchmark::State& state) {
   state.counters["audio_seconds_per_second"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(render_wave)->Arg(677)->Arg(11931)->Arg(150)->Arg(18)->Unit(benchmark::kMicrosecond);
+BENCHMARK(render_wave)
+    ->ArgsProduct({{677, 11931, 150, 18}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 // The player and the voice together: the field tune, then its silence.
 void render_tune(benchmark::State& state) {

@@ -49,6 +49,7 @@ Keyboard::Keyboard(ports::KeySource& source) : source_(source) {}
 
 KeyString Keyboard::poll_key() {
   ports::KeyEvent event;
+  source_.poll_begins();
   while (source_.take_key(event)) {
     if (!is_break(event)) return translate(event);
   }

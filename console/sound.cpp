@@ -290,7 +290,14 @@ Sound::Sound(ports::TickSource& ticks, ports::Speaker& speaker, Events* events)
 void Sound::play_music(std::string_view text) {
   Reader reader(text);
   MusicCall call;
-  while (!reader.at_end()) play_command(reader, call);
+  try {
+    while (!reader.at_end()) play_command(reader, call);
+  } catch (...) {
+    // What the string queued before it failed plays, as its end would have
+    // started it: a later call then waits on a running player.
+    start_once(call);
+    throw;
+  }
   start_once(call);
   if (settings_.sound_mode == MusicSettings::Mode::foreground) wait_until_quiet();
 }
@@ -380,8 +387,7 @@ void Sound::enqueue_retrying(std::uint8_t kind, int frequency, std::uint32_t uni
         break;
     }
     start_once(call);
-    if (!queue_.player_busy()) queue_.start_player();
-    queue_.wait_tick();
+    wait_for_player();
   }
 }
 
@@ -392,7 +398,14 @@ void Sound::start_once(MusicCall& call) {
 }
 
 void Sound::wait_until_quiet() {
-  while (queue_.player_busy()) queue_.wait_tick();
+  while (queue_.player_busy()) wait_for_player();
+}
+
+// Only a running player takes entries: a wait on a stopped one would never
+// end.  Starting a running player changes nothing.
+void Sound::wait_for_player() {
+  queue_.start_player();
+  queue_.wait_tick();
 }
 
 // ---------------------------------------------------------------------------
@@ -417,7 +430,7 @@ void Sound::play_tone(std::int16_t frequency, Single duration) {
     const auto result = queue_.enqueue_entry(note_kind, frequency, units);
     if (result == SoundQueue::Enqueue::accepted) break;
     if (result == SoundQueue::Enqueue::bad_frequency) illegal_function_call();
-    queue_.wait_tick();
+    wait_for_player();
   }
   queue_.start_player();
 }

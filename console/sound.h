@@ -121,6 +121,7 @@ class Sound {
   void enqueue_retrying(std::uint8_t kind, int frequency, std::uint32_t units, MusicCall& call);
   void start_once(MusicCall& call);
   void wait_until_quiet();
+  void wait_for_player();
 
   MusicSettings settings_;
   SoundQueue queue_;

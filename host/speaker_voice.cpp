@@ -16,7 +16,9 @@ constexpr int table_points = 2 * half_width * phases + 1;
 // (the Kaiser window's transition) begins about there.
 constexpr double cutoff = 0.41;  // cycles per sample
 constexpr double kaiser_beta = 8.0;
-constexpr double dc_corner_hz = 20.0;
+// Low enough that even a 37 Hz wave droops little between its edges, which
+// would otherwise overshoot the peak.
+constexpr double dc_corner_hz = 2.0;
 
 double bessel_i0(double x) {
   double sum = 1.0;
@@ -74,12 +76,18 @@ double band_limited_step(const StepTable& table, double x) {
 
 }  // namespace
 
-SpeakerVoice::SpeakerVoice(int sample_rate, float gain)
+double SpeakerVoice::square_level(float volume, SpeakerModel model) {
+  const double peak = model == SpeakerModel::pc ? pc_speaker_peak : band_limited_peak;
+  return std::clamp(static_cast<double>(volume), 0.0, 1.0) / peak;
+}
+
+SpeakerVoice::SpeakerVoice(int sample_rate, float volume, SpeakerModel model)
     : sample_rate_(sample_rate),
-      gain_(gain),
+      level_(square_level(volume, model)),
       sample_units_(2 * std::int64_t{ports::timer_clock_hz}),
       high_pass_pole_(std::exp(-2.0 * std::numbers::pi * dc_corner_hz / sample_rate)) {
   step_table();  // made now, not on the audio thread
+  if (model == SpeakerModel::pc) response_.emplace(sample_rate);
 }
 
 void SpeakerVoice::gate(bool on) {
@@ -112,7 +120,8 @@ void SpeakerVoice::render(float* out, int frames) {
     residue_[shown] = 0.0;
     high_pass_out_ = value - high_pass_in_ + high_pass_pole_ * high_pass_out_;
     high_pass_in_ = value;
-    out[f] = static_cast<float>(gain_ * high_pass_out_);
+    const double heard = response_ ? response_->process(high_pass_out_) : high_pass_out_;
+    out[f] = static_cast<float>(level_ * heard);
     ++sample_;
   }
 }
@@ -205,20 +214,74 @@ double SpeakerVoice::naive_value() const {
 SampleClock::SampleClock(int sample_rate)
     : tick_period_(std::uint64_t{ports::cycles_per_player_tick} * static_cast<std::uint64_t>(sample_rate)) {}
 
-namespace {
-constexpr std::uint64_t sample_length = ports::timer_clock_hz;
-}  // namespace
-
 int SampleClock::frames_to_tick(int frames) const {
-  const std::uint64_t to_tick = (tick_period_ - since_tick_ + sample_length - 1) / sample_length;
+  const std::uint64_t to_tick = (units_to_tick() + sample_units - 1) / sample_units;
   return static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(frames), to_tick));
 }
 
 bool SampleClock::advance(int frames) {
-  since_tick_ += static_cast<std::uint64_t>(frames) * sample_length;
+  since_tick_ += static_cast<std::uint64_t>(frames) * sample_units;
   if (since_tick_ < tick_period_) return false;
   since_tick_ -= tick_period_;
   return true;
+}
+
+SampleTicks::SampleTicks(int sample_rate, std::chrono::nanoseconds stall_limit)
+    : sample_rate_(sample_rate),
+      stall_limit_(stall_limit),
+      clock_(sample_rate),
+      next_tick_due_(Clock::now()) {
+  if (stall_limit_.count() > 0) stand_in_thread_ = std::thread([this] { stand_in(); });
+}
+
+SampleTicks::~SampleTicks() {
+  gate_.close();
+  if (stand_in_thread_.joinable()) stand_in_thread_.join();
+}
+
+std::chrono::nanoseconds SampleTicks::units_to_time(std::uint64_t units) const {
+  const std::uint64_t units_per_s = std::uint64_t{ports::timer_clock_hz} * sample_rate_;
+  return std::chrono::nanoseconds(units / units_per_s * 1'000'000'000ULL +
+                                  units % units_per_s * 1'000'000'000ULL / units_per_s);
+}
+
+void SampleTicks::render(SpeakerVoice& voice, float* out, int frames) {
+  std::lock_guard lock(clock_mutex_);
+  standing_in_ = false;  // samples flow: their ticks again
+  ++renders_;
+  // The block plays from about now: its end, and the next tick after it.
+  next_tick_due_ = Clock::now() + units_to_time(static_cast<std::uint64_t>(frames) *
+                                                SampleClock::sample_units + clock_.units_to_tick());
+  clock_.render(voice, out, frames, [this] { gate_.deliver(); });
+}
+
+// While the player runs: asleep until the samples are a stall limit late,
+// then the player's ticks on the real-time grid that the samples left off,
+// until a render takes them back or the player stops.
+void SampleTicks::stand_in() {
+  while (gate_.wait_started()) {
+    const Clock::time_point started = Clock::now();
+    Clock::time_point due;
+    std::uint64_t renders = 0;
+    bool stalled = false;
+    {
+      std::lock_guard lock(clock_mutex_);
+      due = std::max(next_tick_due_, started);  // a stopped player's time stood still
+      renders = renders_;
+      stalled = standing_in_;  // still no samples since the last stall
+    }
+    if (!stalled) {
+      if (!gate_.sleep_until(due + stall_limit_)) continue;
+      std::lock_guard lock(clock_mutex_);
+      if (renders_ != renders) continue;
+      standing_in_ = true;
+    }
+    for (std::uint64_t k = 0; gate_.sleep_until(due + tick_time(k)); ++k) {
+      std::lock_guard lock(clock_mutex_);
+      if (!standing_in_) break;
+      gate_.deliver();
+    }
+  }
 }
 
 }  // namespace gb::host

@@ -4,10 +4,14 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <optional>
+#include <thread>
 
 #include "console/ports/sound.h"
+#include "host/speaker_response.h"
 #include "host/tick_sources.h"
 
 namespace gb::host {
@@ -25,7 +29,22 @@ class SpeakerVoice final : public ports::Speaker {
  public:
   static constexpr int step_half_width = 16;  // samples on each side of a transition
 
-  SpeakerVoice(int sample_rate, float gain);
+  // The largest sample of the band-limited wave whose square swings
+  // between -1 and +1, over every tone from 37 Hz to the highest: a note
+  // whose harmonics all lie above the band is its fundamental alone, 4/pi of
+  // the square; the step's ringing and the DC filter's droop on the lowest
+  // tones add to that.  Measured on rendered samples at 44.1 and 48 kHz
+  // (1.338 at most), with a little to spare.
+  static constexpr double band_limited_peak = 1.35;
+  // The same through the pc speaker: its edges ring, and the click of the
+  // gate opening before a low note's first half period rings highest.
+  // Measured the same way (2.624 at most, near 235 Hz).
+  static constexpr double pc_speaker_peak = 2.65;
+
+  // The level of the square wave that makes `volume` (0..1) the peak level.
+  static double square_level(float volume, SpeakerModel model = SpeakerModel::clean);
+
+  SpeakerVoice(int sample_rate, float volume, SpeakerModel model = SpeakerModel::clean);
 
   // May be called from any thread; takes effect at the next rendered sample.
   void gate(bool on) override;
@@ -52,7 +71,8 @@ class SpeakerVoice final : public ports::Speaker {
   double naive_value() const;
 
   const int sample_rate_;
-  const float gain_;
+  const double level_;  // of the square wave, so that no sample goes beyond the volume
+  std::optional<PcSpeakerResponse> response_;
   const std::int64_t sample_units_;  // one sample in time units (1/(2 * rate * 1193180) s)
   const double high_pass_pole_;
 
@@ -82,6 +102,9 @@ class SpeakerVoice final : public ports::Speaker {
 // so a divisor change sounds from that sample on.
 class SampleClock {
  public:
+  // Time in units of 1/(1193180 * rate) s: one sample is 1193180 units.
+  static constexpr std::uint64_t sample_units = ports::timer_clock_hz;
+
   explicit SampleClock(int sample_rate);
 
   // Renders the voice, calling tick() at each tick on the way.
@@ -95,6 +118,8 @@ class SampleClock {
       if (advance(n)) tick();
     }
   }
+  // From the end of the samples rendered so far to the next tick, in units.
+  std::uint64_t units_to_tick() const { return tick_period_ - since_tick_; }
 
  private:
   // How many of these frames come before the next tick, at the most.
@@ -102,30 +127,45 @@ class SampleClock {
   // True when a tick falls at the end of these frames.
   bool advance(int frames);
 
-  const std::uint64_t tick_period_;  // 2048 * rate, in units of 1/(1193180 * rate) s
-  std::uint64_t since_tick_ = 0;     // time since the last tick, same units
+  const std::uint64_t tick_period_;  // 2048 * rate, in units
+  std::uint64_t since_tick_ = 0;     // time since the last tick, in units
 };
 
 // The audio device's sample clock as the player's tick, delivered from the
 // device's thread.
-class SampleTicks final : public ports::TickSource {
+//
+// The player's time never stops: given a stall limit, a timer thread stands
+// in while the player runs and the device has taken no samples for that long
+// (a suspended sound server, a headset unplugged).  It goes on from the tick
+// that the samples would have made next, catching up at once on the ticks
+// of the stall limit, and gives the ticks back as soon as samples flow again.
+class SampleTicks final : public GatedTicks {
  public:
-  explicit SampleTicks(int sample_rate) : clock_(sample_rate) {}
-
-  void start(ports::TickSink& sink) override { gate_.start(sink); }
-  void stop() override { gate_.stop(); }
-  void wait_tick() override { gate_.wait_tick(); }
+  // A stall limit of 0: only samples make ticks, and there is no thread.
+  explicit SampleTicks(int sample_rate, std::chrono::nanoseconds stall_limit = {});
+  ~SampleTicks() override;
+  SampleTicks(const SampleTicks&) = delete;
+  SampleTicks& operator=(const SampleTicks&) = delete;
 
   // On the audio thread: renders the voice, delivering ticks as they fall.
-  void render(SpeakerVoice& voice, float* out, int frames) {
-    clock_.render(voice, out, frames, [this] { gate_.deliver(); });
-  }
+  void render(SpeakerVoice& voice, float* out, int frames);
   // The device is closing: nobody waits for ticks any more.
   void close() { gate_.close(); }
 
  private:
+  using Clock = std::chrono::steady_clock;
+  void stand_in();
+  std::chrono::nanoseconds units_to_time(std::uint64_t units) const;
+
+  const int sample_rate_;
+  const std::chrono::nanoseconds stall_limit_;
+  // One clock delivers at a time: the samples, or the stand-in while they stall.
+  std::mutex clock_mutex_;
   SampleClock clock_;
-  TickGate gate_;
+  std::uint64_t renders_ = 0;
+  Clock::time_point next_tick_due_{};   // in real time, as the last render left it
+  bool standing_in_ = false;
+  std::thread stand_in_thread_;
 };
 
 }  // namespace gb::host

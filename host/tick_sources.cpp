@@ -25,7 +25,21 @@ void TickGate::stop() {
 void TickGate::wait_tick() {
   std::unique_lock lock(mutex_);
   const std::uint64_t seen = delivered_;
-  changed_.wait(lock, [&] { return sink_ == nullptr || closed_ || delivered_ != seen; });
+  const auto ticked = [&] { return sink_ == nullptr || closed_ || delivered_ != seen; };
+  if (check_ == nullptr) {
+    changed_.wait(lock, ticked);
+    return;
+  }
+  for (;;) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= next_check_) {
+      next_check_ = now + check_interval;
+      lock.unlock();
+      check_->while_waiting();
+      lock.lock();
+    }
+    if (changed_.wait_until(lock, next_check_, ticked)) return;
+  }
 }
 
 void TickGate::deliver() {

@@ -13,17 +13,34 @@
 
 namespace gb::host {
 
+// What a thread that waits for ticks does now and then while it waits: the
+// window takes its events, so that a closed window or a stop signal ends
+// even a sound wait, by throwing ports::QuitRequest from here.
+class WaitCheck {
+ public:
+  virtual ~WaitCheck() = default;
+  virtual void while_waiting() = 0;
+};
+
 // Hands ticks from the delivering thread to the started sink, and lets the
 // game thread wait for them.  No lock is held while the sink's tick runs, so
 // the sink may start or stop the source from its own lock and its own tick.
+// Deliveries from more than one thread must not overlap.
 class TickGate {
  public:
+  // How often a wait runs its check, at the most: well within the 100 ms in
+  // which a stop must be heard.
+  static constexpr std::chrono::milliseconds check_interval{20};
+
+  // Set before the waits begin; nothing by default.
+  void set_wait_check(WaitCheck* check) { check_ = check; }
   void start(ports::TickSink& sink);
   // After stop() no tick reaches the sink, except one that is already
   // running on the calling thread (the sink stopping itself from its tick).
   void stop();
   // Blocks until a tick after this call has been delivered; returns at once
-  // when no sink is started or the gate is closed.
+  // when no sink is started or the gate is closed.  Runs the wait check at
+  // least every check_interval meanwhile, and passes on what it throws.
   void wait_tick();
 
   // On the delivering thread: one tick to the started sink, if any.
@@ -44,25 +61,34 @@ class TickGate {
   bool closed_ = false;
   std::uint64_t delivered_ = 0;
   std::thread::id deliverer_;
+  WaitCheck* check_ = nullptr;
+  std::chrono::steady_clock::time_point next_check_{};  // on the waiting thread
+};
+
+// A tick source whose ticks come from threads of its own, through a gate.
+class GatedTicks : public ports::TickSource {
+ public:
+  void start(ports::TickSink& sink) override { gate_.start(sink); }
+  void stop() override { gate_.stop(); }
+  void wait_tick() override { gate_.wait_tick(); }
+  void set_wait_check(WaitCheck* check) { gate_.set_wait_check(check); }
+
+ protected:
+  TickGate gate_;
 };
 
 // Player ticks from a timer thread, at absolute deadlines 2048/1193180 s
 // apart from the start of the player; blocked while the player is stopped.
-class RealtimeTicks final : public ports::TickSource {
+class RealtimeTicks final : public GatedTicks {
  public:
   RealtimeTicks();
   ~RealtimeTicks() override;
   RealtimeTicks(const RealtimeTicks&) = delete;
   RealtimeTicks& operator=(const RealtimeTicks&) = delete;
 
-  void start(ports::TickSink& sink) override { gate_.start(sink); }
-  void stop() override { gate_.stop(); }
-  void wait_tick() override { gate_.wait_tick(); }
-
  private:
   void run();
 
-  TickGate gate_;
   std::thread thread_;
 };
 

@@ -57,7 +57,6 @@ void VirtualClock::stop() { sink_ = nullptr; }
 
 void VirtualClock::wait_tick() {
   if (sink_ == nullptr) return;
-  now_ = next_tick_;
   deliver_tick_at(next_tick_);
 }
 
@@ -66,6 +65,7 @@ std::uint64_t VirtualClock::next_tick_after(std::uint64_t time) const {
 }
 
 void VirtualClock::deliver_tick_at(std::uint64_t time) {
+  now_ = time;  // what the player does on this tick happens now
   next_tick_ = time + tick_period_;
   ++delivered_;
   sink_->tick();

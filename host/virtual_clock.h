@@ -35,7 +35,9 @@ class VirtualClock final : public ports::TickSource, public ports::TimeSource {
   // player is started, as there is no tick to wait for then.
   void wait_tick() override;
 
+  // Virtual time in units of 1/units_per_second() s; during a tick, the tick's time.
   std::uint64_t now_units() const { return now_; }
+  std::uint64_t units_per_second() const { return units_per_second_; }
   std::uint64_t tick_period_units() const { return tick_period_; }
   std::uint64_t ticks_delivered() const { return delivered_; }
 

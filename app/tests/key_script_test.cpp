@@ -11,6 +11,23 @@ using ports::KeyEvent;
 
 KeyScript parse(const std::string& text) { return parse_key_script(text, "keys.txt"); }
 
+struct ErrorCase {
+  const char* text;
+  const char* message;  // the start of the error
+};
+
+template <std::size_t n>
+void expect_errors(const ErrorCase (&cases)[n]) {
+  for (const ErrorCase& c : cases) {
+    try {
+      parse(c.text);
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const ScriptError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+    }
+  }
+}
+
 TEST(KeyScript, EveryKeyKindInDecimalAndHex) {
   const KeyScript script = parse(
       "0 left right up down\n"
@@ -48,10 +65,7 @@ TEST(KeyScript, SeedsCommentsAndBlankLines) {
 }
 
 TEST(KeyScript, ErrorsNameTheFileAndLine) {
-  const struct {
-    const char* text;
-    const char* message;  // the start of the error
-  } cases[] = {
+  const ErrorCase cases[] = {
       {"0 left\n1 jump\n", "keys.txt:2: unknown key 'jump'"},
       {"# fine\n\n0 char:0\n", "keys.txt:3: character code 0 is out of range 1..255"},
       {"0 char:256\n", "keys.txt:1: character code 256"},
@@ -75,14 +89,27 @@ TEST(KeyScript, ErrorsNameTheFileAndLine) {
       {"seed 1e39\n", "keys.txt:1: seed 1e39 is too large"},
       {"0 LEFT\n", "keys.txt:1: unknown key 'LEFT'"},
   };
-  for (const auto& c : cases) {
-    try {
-      parse(c.text);
-      ADD_FAILURE() << "accepted: " << c.text;
-    } catch (const ScriptError& e) {
-      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
-    }
-  }
+  expect_errors(cases);
+}
+
+TEST(KeyScript, AnEndLineCountsThePassesAfterEveryPassLine) {
+  EXPECT_EQ(parse("0 up\n4 down\nend 5\n").end, 5);
+  EXPECT_EQ(parse("seed 1\nend 1\nseed 2\n# played\n\n").end, 1);
+  EXPECT_EQ(parse("end 0009\n").end, 9);
+  EXPECT_FALSE(parse("0 up\n").end);
+  const ErrorCase cases[] = {
+      {"end 0\n", "keys.txt:1: end 0"},
+      {"end\n", "keys.txt:1: expected 'end N'"},
+      {"end 5 6\n", "keys.txt:1: expected 'end N'"},
+      {"end x\n", "keys.txt:1: end 'x'"},
+      {"end -1\n", "keys.txt:1: end '-1'"},
+      {"end 0x10\n", "keys.txt:1: end '0x10'"},
+      {"end 99999999999999999999\n", "keys.txt:1: end '99999999999999999999'"},
+      {"end 5\nend 6\n", "keys.txt:2: a second 'end'"},
+      {"end 5\n2 up\n", "keys.txt:2: pass 2 comes after 'end'"},
+      {"0 up\n3 up\nend 3\n", "keys.txt:3: end 3 is not after pass 3"},
+  };
+  expect_errors(cases);
 }
 
 TEST(KeyScript, MissingFileIsNamed) {

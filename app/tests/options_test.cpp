@@ -52,7 +52,6 @@ TEST(CommandLine, DefaultsAreTheWindowsAndNoon) {
 
 TEST(CommandLine, BadCommandLinesEndWithStatus2) {
   const std::vector<std::vector<const char*>> bad = {
-      {"--headless"},  // --passes missing
       {"--headless", "--passes", "0"},
       {"--headless", "--passes", "-3"},
       {"--headless", "--passes", "ten"},
@@ -96,7 +95,7 @@ TEST(CommandLine, HelpAndVersionEndWithStatus0OnStandardOutput) {
                              "--frames", "--screenshot", "--record", "--scale", "--volume",
                              // the controls and the settings file
                              "Alt+Enter", "Esc again", "gravelbouncer/settings.ini",
-                             "scale, square-pixels, fullscreen, volume, mute, no-sound"})
+                             "volume, speaker, scale, square-pixels, fullscreen, mute, no-sound"})
     EXPECT_NE(text.find(option), std::string::npos) << option;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 
@@ -115,20 +116,28 @@ TEST_F(Program, ARunTimeErrorEndsWithTheReportAndStatus1) {
   EXPECT_TRUE(trace().passes.empty());
 }
 
+// SIGHUP is the terminal that started the game going away.
 TEST_F(Program, AStopSignalEndsAHeadlessRunAsQuitDoes) {
-  const std::string stop = dir_.write(
-      "stop.sh",
-      "\"$1\" --headless --passes 1000000000 --keys \"$2\" --trace \"$3\" & pid=$!\n"
-      "sleep 0.3\nkill -TERM $pid\nwait $pid\necho \"status $?\"\n");
-  const ChildResult result = testing_support::run_command(
-      "/bin/sh", {stop, GB_PROGRAM, dir_.write("keys.txt", "2 esc\n"), trace_path()});
-  EXPECT_EQ(result.out, "status 0\n") << result.err;
-  const Trace t = trace();
-  EXPECT_GT(t.passes.size(), 100u);
-  // Whole lines, up to the last pass that ended.
-  EXPECT_EQ(t.all.back(), t.passes.back());
-  EXPECT_TRUE(t.passes.back().ends_with("]]}}")) << t.passes.back();
-  EXPECT_EQ(member(t.passes.back(), "pass"), std::to_string(t.passes.size() - 1));
+  const std::string keys = dir_.write("keys.txt", "2 esc\n");
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    const std::string shot = dir_.path("shot" + std::to_string(signal) + ".png");
+    const ChildResult result =
+        testing_support::run_program_signalled(
+            {"--headless", "--passes", "1000000000", "--keys", keys, "--trace", "-", "--screenshot",
+             shot},
+            [](const std::string& out) { return testing_support::has_lines(out, 100); }, signal)
+            .child;
+    EXPECT_EQ(result.status, 0) << "signal " << signal << ": " << result.err;
+    const Trace t = parse_trace(result.out);
+    ASSERT_FALSE(t.passes.empty()) << signal;
+    EXPECT_GE(t.all.size(), 100u);
+    // Whole lines, up to the last pass that ended.
+    EXPECT_TRUE(result.out.ends_with("\n")) << signal;
+    EXPECT_EQ(t.all.back(), t.passes.back());
+    EXPECT_TRUE(t.passes.back().ends_with("]]}}")) << t.passes.back();
+    EXPECT_EQ(member(t.passes.back(), "pass"), std::to_string(t.passes.size() - 1));
+    EXPECT_TRUE(std::filesystem::exists(shot)) << signal;
+  }
 }
 
 TEST_F(Program, AnOutputThatCannotBeWrittenEndsWithStatus1) {
@@ -278,6 +287,27 @@ TEST_F(Program, ARecordingReplaysThePassesItRecorded) {
 
   ASSERT_EQ(run_headless(200, recorded).status, 0);
   EXPECT_EQ(read_file(trace_path()), original);
+}
+
+// A recording says how many passes it played: a replay needs no --passes,
+// and --passes, where given, decides.
+TEST_F(Program, TheEndOfARecordingSetsTheReplaysPasses) {
+  const std::string record = dir_.path("record.txt");
+  ASSERT_EQ(run_headless(90, "2 esc\n10 left\n", {"--record", record}).status, 0);
+  const std::string recorded = read_file(record);
+  EXPECT_TRUE(recorded.ends_with("\n10 raw:0:75\nend 90\n")) << recorded;
+  const std::string original = read_file(trace_path());
+
+  ASSERT_EQ(run_program({"--headless", "--keys", record, "--trace", trace_path()}).status, 0);
+  EXPECT_EQ(read_file(trace_path()), original);
+  ASSERT_EQ(run_program({"--headless", "--passes", "30", "--keys", record, "--trace", trace_path()})
+                .status,
+            0);
+  EXPECT_EQ(trace().passes.size(), 30u);
+
+  const ChildResult bare = run_program({"--headless", "--keys", dir_.write("k.txt", "2 esc\n")});
+  EXPECT_EQ(bare.status, 2);
+  EXPECT_NE(bare.err.find("--passes"), std::string::npos) << bare.err;
 }
 
 }  // namespace

@@ -2,25 +2,36 @@
 #include "app/recorder.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
+
+#include "app/key_script.h"
+#include "console/keyboard.h"
+#include "host/sdl/window.h"
 
 namespace gb::app {
 namespace {
 
 using ports::KeyEvent;
 
-// A window's key source: taking a key first pumps the events that arrived.
+// A window's key source: a poll begins with the events that arrived.
 class PumpingKeys final : public ports::KeySource {
  public:
   explicit PumpingKeys(ports::KeyBuffer& buffer) : buffer_(buffer) {}
-  bool take_key(KeyEvent& event) override {
+  void poll_begins() override {
     if (arriving_) buffer_.push(*arriving_);
     arriving_.reset();
-    return buffer_.take_key(event);
   }
+  bool take_key(KeyEvent& event) override { return buffer_.take_key(event); }
   std::optional<KeyEvent> arriving_;
 
  private:
@@ -36,21 +47,25 @@ TEST(Recorder, EachKeyGoesToThePassWhosePollSeesItFirst) {
   Recorder recorder(file, window);
   buffer.set_listener(&recorder);
   KeyEvent taken;
+  const auto poll = [&] {
+    recorder.poll_begins();
+    return recorder.take_key(taken);
+  };
 
   recorder.pass_begins(0);
   recorder.seed_read(console::Single(43200.5f));
   buffer.push({0, 0x48});  // while the first page is shown, before the poll
-  window.arriving_ = KeyEvent{27, 1};  // while the poll takes its key
-  EXPECT_TRUE(recorder.take_key(taken));
+  window.arriving_ = KeyEvent{27, 1};  // as the poll begins
+  EXPECT_TRUE(poll());
   EXPECT_EQ(taken, (KeyEvent{0, 0x48}));
   buffer.push({0xE0, 0x4D});  // while the page of pass 0 is shown
 
   recorder.pass_begins(1);
-  EXPECT_TRUE(recorder.take_key(taken));
+  EXPECT_TRUE(poll());
   EXPECT_EQ(taken, (KeyEvent{27, 1}));
   recorder.pass_begins(2);  // a cut pass: no page shown, the key comes after its poll
-  EXPECT_TRUE(recorder.take_key(taken));
-  buffer.push({13, 0x1C});
+  EXPECT_TRUE(poll());
+  buffer.push({13, 0x1C});  // no pass 3 polls it: not part of the game played
   recorder.seed_read(console::Single(0.1f));
 
   recorder.end_recording();  // the exit prompt's key is not part of the game
@@ -59,8 +74,118 @@ TEST(Recorder, EachKeyGoesToThePassWhosePollSeesItFirst) {
 
   std::fclose(file);
   EXPECT_EQ(std::string(data, size),
-            "seed 43200.5\n0 raw:0:72\n0 raw:27:1\n1 raw:224:77\n3 raw:13:28\nseed 0.1\n");
+            "seed 43200.5\n0 raw:0:72\n0 raw:27:1\n1 raw:224:77\nseed 0.1\nend 3\n");
   std::free(data);
+}
+
+// A recording on disk is whole up to its last line whenever the program
+// stops, and says at its end how many passes were played.
+TEST(Recorder, EachLineReachesTheFileAsItIsMadeAndTheEndCountsThePasses) {
+  char name[] = "/tmp/gb_record_XXXXXX";
+  const int fd = ::mkstemp(name);
+  ASSERT_GE(fd, 0);
+  std::FILE* file = ::fdopen(fd, "w");
+  ports::KeyBuffer buffer;
+  Recorder recorder(file, buffer);
+  buffer.set_listener(&recorder);
+  const auto on_disk = [&] {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  recorder.pass_begins(0);
+  recorder.seed_read(console::Single(0.5f));
+  EXPECT_EQ(on_disk(), "seed 0.5\n");
+  recorder.pass_begins(1);
+  buffer.push({27, 1});
+  EXPECT_EQ(on_disk(), "seed 0.5\n1 raw:27:1\n");
+  recorder.pass_begins(2);
+  recorder.end_recording();
+  buffer.push({13, 28});  // the exit prompt's key
+  EXPECT_EQ(on_disk(), "seed 0.5\n1 raw:27:1\nend 3\n");
+  std::fclose(file);
+  std::remove(name);
+}
+
+// A key pressed on the window's keyboard: SDL queues it until the window takes its events.
+void press(SDL_Scancode key, std::uint16_t mod = KMOD_NONE) {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.state = SDL_PRESSED;
+  event.key.keysym.scancode = key;
+  event.key.keysym.mod = mod;
+  ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+// Keys that arrive while a poll is taking keys: one after every take.
+class ArrivingDuringThePoll final : public ports::KeySource {
+ public:
+  explicit ArrivingDuringThePoll(ports::KeySource& window) : window_(window) {}
+  void poll_begins() override { window_.poll_begins(); }
+  bool take_key(KeyEvent& event) override {
+    const bool taken = window_.take_key(event);
+    if (arriving_ > 0) {
+      --arriving_;
+      press(SDL_SCANCODE_Z);
+    }
+    return taken;
+  }
+  int arriving_ = 0;
+
+ private:
+  ports::KeySource& window_;
+};
+
+std::vector<console::KeyString> replayed_polls(const std::string& recording, int passes) {
+  const KeyScript script = parse_key_script(recording, "recording");
+  ports::KeyBuffer buffer;
+  KeyFeeder feeder(script.keys, buffer);
+  console::Keyboard keyboard(buffer);
+  std::vector<console::KeyString> polls;
+  for (int pass = 0; pass < passes; ++pass) {
+    feeder.feed(pass);
+    polls.push_back(keyboard.poll_key());
+  }
+  return polls;
+}
+
+// A full buffer whose oldest event is Ctrl-Break: the poll takes the break
+// and takes again, and a key typed meanwhile must not slip in where a replay,
+// which puts every key in before the poll, has no room for it.
+TEST(Recorder, AReplayPollsWhatTheWindowPolled) {
+  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+  ports::KeyBuffer buffer;
+  std::optional<host::Window> window;
+  try {
+    window.emplace(host::WindowOptions{}, buffer);
+  } catch (const std::runtime_error& e) {
+    GTEST_SKIP() << "no window on SDL's dummy driver: " << e.what();
+  }
+  char* data = nullptr;
+  std::size_t size = 0;
+  std::FILE* file = open_memstream(&data, &size);
+  ArrivingDuringThePoll arriving(*window);
+  Recorder recorder(file, arriving);
+  buffer.set_listener(&recorder);
+  console::Keyboard keyboard(recorder);
+
+  constexpr int passes = 20;
+  std::vector<console::KeyString> live;
+  for (int pass = 0; pass < passes; ++pass) {
+    recorder.pass_begins(pass);
+    if (pass == 1) {
+      press(SDL_SCANCODE_PAUSE, KMOD_LCTRL);
+      for (int i = 0; i < 14; ++i) press(SDL_SCANCODE_A);
+      arriving.arriving_ = 2;
+    }
+    live.push_back(keyboard.poll_key());
+  }
+  window.reset();
+  ::unsetenv("SDL_VIDEODRIVER");
+  std::fclose(file);
+  const std::string recording(data, size);
+  std::free(data);
+  EXPECT_EQ(live[1], console::KeyString::character('a'));
+  EXPECT_EQ(replayed_polls(recording, passes), live) << recording;
 }
 
 }  // namespace

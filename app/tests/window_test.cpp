@@ -3,6 +3,13 @@
 // there pass for pass as it does headless.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 
@@ -84,7 +91,9 @@ TEST(Window, ARecordingReplaysHeadlessAsItWasPlayed) {
       "\"$1\" --no-sound --fps 200 --passes 1500 --record \"$2\" --trace \"$3\" & pid=$!\n"
       "window=$(xdotool search --sync --onlyvisible --pid $pid | head -n 1)\n"
       "xdotool mousemove --window \"$window\" 100 100\n"
-      "sleep 0.5\n"
+      "xdotool windowfocus --sync \"$window\"\n"
+      // Typed once the game plays: its trace has passes.
+      "for i in $(seq 200); do grep -q '\"pass\"' \"$3\" 2>/dev/null && break; sleep 0.05; done\n"
       "xdotool key --delay 40 Escape Left Left Left Right Down Return a space Escape Up Left\n"
       "wait $pid\n");
   const ChildResult played =
@@ -99,6 +108,42 @@ TEST(Window, ARecordingReplaysHeadlessAsItWasPlayed) {
                 .status,
             0);
   EXPECT_EQ(read_file(dir.path("replay.jsonl")), read_file(dir.path("window.jsonl")));
+}
+
+// An audio device that stops taking samples (a suspended sound server, a
+// headset unplugged): SDL's disk driver writing into a pipe that nobody
+// reads.  The player's time goes on, so the lost-ball sweep ends and the
+// passes go on, and a stop signal still ends the program at once.
+TEST(Window, AStalledAudioDeviceHoldsNeitherTheGameNorItsEnd) {
+  TempDir dir;
+  const std::string pipe = dir.path("audio");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);  // holds it open, never reads
+  ASSERT_GE(reader, 0);
+  const std::string keys = dir.write("keys.txt", "seed 2000.5\nseed 3000.25\n10 enter\n");
+  std::size_t ball_lost_at = 0;
+  const auto played_on = [&](const std::string& trace) {
+    if (ball_lost_at == 0) {
+      const std::size_t at = trace.find("\"balls\":3,");
+      if (at == std::string::npos) return false;
+      ball_lost_at = at;
+    }
+    return std::count(trace.begin() + static_cast<std::ptrdiff_t>(ball_lost_at), trace.end(), '\n') > 300;
+  };
+  const auto run = testing_support::run_program_signalled(
+      {"--fps", "1000", "--keys", keys, "--trace", "-"}, played_on, SIGTERM,
+      {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + pipe}, 30);
+  // A full pipe: the device's last write is stuck.
+  int stuck = 0;
+  ::ioctl(reader, FIONREAD, &stuck);
+  const int capacity = ::fcntl(reader, F_GETPIPE_SZ);
+  ::close(reader);
+  EXPECT_TRUE(run.ready) << "the passes stopped: " << std::count(run.child.out.begin(), run.child.out.end(), '\n')
+                         << " lines\n" << run.child.err;
+  EXPECT_EQ(stuck, capacity) << "the device was not stalled";
+  EXPECT_LT(run.seconds_to_end, 1.0);
+  EXPECT_EQ(run.child.status, 0) << run.child.err;
+  EXPECT_TRUE(run.child.out.ends_with("]]}}\n"));
 }
 
 }  // namespace

@@ -52,6 +52,30 @@ find_window() {
   return 1
 }
 
+# Waits up to 20 s until FILE holds at least COUNT lines matching PATTERN:
+# the game has got that far, however slowly this machine runs it.
+wait_for_lines() {
+  for _ in $(seq 200); do
+    [ "$(grep -c -- "$2" "$1" 2>/dev/null)" -ge "$3" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Sends SIGNAL to the game and checks the orderly end: status 0 before the
+# pass limit of 100000, the trace ending on a whole pass, the screenshot.
+end_by_signal() {
+  kill -"$1" "$game_pid"
+  wait "$game_pid"
+  status=$?
+  game_pid=
+  [ "$status" -eq 0 ] || fail "exit status $status after SIG$1: $(cat "$work/stderr2")"
+  passes=$(grep -c '"pass":' "$work/trace2")
+  [ "$passes" -gt 0 ] && [ "$passes" -lt 100000 ] || fail "$passes passes before SIG$1"
+  [ "$(tail -c 5 "$work/trace2")" = "]]}}" ] || fail "the trace does not end on a whole pass after SIG$1"
+  [ -s "$work/shot2.png" ] || fail "no screenshot after SIG$1"
+}
+
 # The window's contents as the X server shows them, cropped to WxH+DX+DY
 # inside the window.
 grab() {
@@ -69,24 +93,27 @@ printf '# the window\nscale = 2\n' >"$settings"
 game_pid=$!
 window=$(find_window) || fail "no window"
 # Keys typed before the menu is up would move the paddle instead: wait until
-# the trace shows menu passes (up to 10 s; a slow build starts slowly).
-for _ in $(seq 100); do
-  grep -q '"kind":"menu"' "$work/trace" 2>/dev/null && break
-  sleep 0.1
-done
-grep -q '"kind":"menu"' "$work/trace" || fail "the menu never opened"
+# the trace shows menu passes.
+wait_for_lines "$work/trace" '"kind":"menu"' 1 || fail "the menu never opened"
 xdotool windowfocus --sync "$window"
+# Each key once the one before it has been polled.
+polled=0
 for key in Down Down Up Return; do
   xdotool key "$key"
-  sleep 0.2
+  polled=$((polled + 1))
+  wait_for_lines "$work/trace" '"key":"[0-9a-f]' "$polled" || fail "$key was never polled"
 done
-sleep 1
+# Two help pages shown: the window shows the help page now.
+wait_for_lines "$work/trace" '"kind":"help","end":"shown"' 2 || fail "the help page never showed"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" -eq 640 ] && [ "$HEIGHT" -eq 480 ] || fail "window is ${WIDTH}x${HEIGHT}, not 640x480"
 grab window 640x480 0 0
 # Made wider than 4:3, the window shows the page 533 by 400 in its middle.
 xdotool windowsize --sync "$window" 800 400
-sleep 0.5
+# The new size is taken as the next pass waits for its frame; two shown
+# passes later the window shows the page letterboxed.
+shown=$(grep -c '"end":"shown"' "$work/trace")
+wait_for_lines "$work/trace" '"end":"shown"' $((shown + 3)) || fail "no pass shown after the resize"
 grab letterboxed 533x400 133 0
 wait "$game_pid"
 status=$?
@@ -109,29 +136,23 @@ for shot in window letterboxed; do
   [ "$differing" = "0" ] || fail "$differing pixels of the $shot window differ from the visible page"
 done
 
-# SIGTERM while the game runs: the orderly end, status 0, before the pass
-# limit.  Alt+Enter before it: fullscreen is kept in the settings, and the
-# --scale of this run is not.
-"$program" --passes 100000 --scale 3 --no-sound --trace "$work/trace2" 2>"$work/stderr2" &
+# SIGTERM while the game runs: the orderly end.  Alt+Enter before it:
+# fullscreen is kept in the settings, and the --scale of this run is not.
+# Xvfb has no window manager to make a window fullscreen: the game says so.
+"$program" --passes 100000 --scale 3 --no-sound --trace "$work/trace2" \
+  --screenshot "$work/shot2.png" 2>"$work/stderr2" &
 game_pid=$!
 window=$(find_window) || fail "no second window"
-sleep 0.5
+wait_for_lines "$work/trace2" '"pass":' 1 || fail "no pass before Alt+Enter"
 xdotool windowfocus --sync "$window"
 xdotool key alt+Return
-# The game looks half a second after asking whether fullscreen was granted.
-sleep 1.5
-kill -TERM "$game_pid"
-wait "$game_pid"
-status=$?
-game_pid=
-[ "$status" -eq 0 ] || fail "exit status $status after SIGTERM: $(cat "$work/stderr2")"
-passes=$(grep -c '"pass":' "$work/trace2")
-[ "$passes" -gt 0 ] && [ "$passes" -lt 100000 ] || fail "$passes passes before SIGTERM"
+# The game looks half a second after asking whether fullscreen was granted,
+# and says so when it was not.
+wait_for_lines "$work/stderr2" "did not make the window fullscreen" 1 ||
+  fail "an ignored fullscreen was not reported: $(cat "$work/stderr2")"
+end_by_signal TERM
 [ "$(cat "$settings")" = "$(printf '# the window\nscale = 1\nfullscreen = true')" ] ||
   fail "the settings after Alt+Enter: $(cat "$settings")"
-# Xvfb has no window manager to make a window fullscreen: the game says so.
-grep -q "did not make the window fullscreen" "$work/stderr2" ||
-  fail "an ignored fullscreen was not reported: $(cat "$work/stderr2")"
 
 # A bad line: named with its number, the game plays with the defaults, and
 # the file stays as it was.
@@ -146,20 +167,30 @@ cmp -s "$settings" "$work/bad-settings" || fail "the bad settings file was chang
 "$program" --passes 10 2>"$work/stderr4" || fail "no game with sound: $(cat "$work/stderr4")"
 ! grep -q '^ALSA lib' "$work/stderr4" || fail "ALSA's lines reached standard error: $(cat "$work/stderr4")"
 
+# SIGHUP (the terminal that started the game went away) ends it as SIGTERM does.
+rm -f "$work/trace2" "$work/shot2.png"
+"$program" --passes 100000 --scale 1 --no-sound --trace "$work/trace2" \
+  --screenshot "$work/shot2.png" 2>"$work/stderr2" &
+game_pid=$!
+find_window >/dev/null || fail "no window for SIGHUP"
+wait_for_lines "$work/trace2" '"pass":' 1 || fail "no pass before SIGHUP"
+end_by_signal HUP
+
 # A run-time error with the console on a terminal: the exit prompt waits for
 # a key typed in the window, which is still up.
 GRAVELBOUNCER_TEST_RAISE_ERROR=6 script -qefc "'$program' --scale 1 --no-sound" \
   "$work/terminal" >/dev/null 2>&1 </dev/null &
 game_pid=$!
 window=$(find_window) || fail "no window for the prompt"
-sleep 1
+wait_for_lines "$work/terminal" 'Hit any key to return to system' 1 || fail "no exit prompt"
 kill -0 "$game_pid" 2>/dev/null || fail "the program did not wait at the prompt"
-grep -q 'Hit any key to return to system' "$work/terminal" || fail "no exit prompt"
 xdotool windowfocus --sync "$window"
-xdotool key space
-for _ in 1 2 3 4 5 6 7 8 9 10; do
+# The prompt throws away keys typed during its pause, and nothing shows when
+# that ends: a key is typed again until one answers (up to 10 s).
+for _ in $(seq 50); do
+  xdotool key space
+  sleep 0.2
   kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.5
 done
 kill -0 "$game_pid" 2>/dev/null && fail "the key in the window did not answer the prompt"
 wait "$game_pid"

@@ -19,6 +19,12 @@ struct KeyEvent {
 class KeySource {
  public:
   virtual ~KeySource() = default;
+  // A poll begins.  A source that brings keys in from elsewhere (a window's
+  // events) does it here and only here: what a poll takes is what was
+  // waiting when it began, as in a replay, which puts a pass's keys in
+  // before its poll.  A key that arrives while the poll takes keys (after a
+  // Ctrl-Break) waits for the next poll.
+  virtual void poll_begins() {}
   // Takes the oldest waiting key event; false when none is waiting.  Never waits.
   virtual bool take_key(KeyEvent& event) = 0;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,41 @@ TEST_F(SoundTest, BadMusicIsAnIllegalFunctionCall) {
 TEST_F(SoundTest, EntriesBeforeAnErrorStayQueued) {
   expect_illegal_function_call([&] { sound.play_music("mb a x"); }, "mb a x");
   EXPECT_EQ(sound.queue().entries_queued(), 2);
+}
+
+// A tick source whose player only runs when started: a wait while it is
+// stopped could never end, so it fails the test instead of spinning.
+struct StrictTicks final : ports::TickSource {
+  ports::TickSink* sink = nullptr;
+  void start(ports::TickSink& s) override { sink = &s; }
+  void stop() override { sink = nullptr; }
+  void wait_tick() override {
+    if (sink == nullptr) throw std::logic_error("waits for a tick of a stopped player");
+    sink->tick();
+  }
+};
+
+// A string that fails part-way leaves its notes where the next call can wait
+// for them: every later call that waits finds the player running.
+TEST(SoundPlayer, AStringThatFailsLeavesNothingToSpinOn) {
+  const struct {
+    const char* failing;
+    std::function<void(Sound&)> next;
+    const char* what;
+  } cases[] = {
+      {"mf p4 p4 x", [](Sound& s) { s.play_music(""); }, "an empty foreground string"},
+      {"mf p4 p4 x", [](Sound& s) { s.play_music("l8"); }, "a foreground string with no note"},
+      {"mf p4 p4 x", [](Sound& s) { s.play_tone(440, Single(1.0f)); }, "a foreground tone"},
+  };
+  for (const auto& c : cases) {
+    StrictTicks ticks;
+    SpeakerLog speaker;
+    Sound sound{ticks, speaker};
+    expect_illegal_function_call([&] { sound.play_music(c.failing); }, c.failing);
+    EXPECT_GT(sound.queue().notes_queued(), 0) << c.what;
+    EXPECT_NO_THROW(c.next(sound)) << c.what;
+    EXPECT_TRUE(sound.queue().running()) << c.what;
+  }
 }
 
 TEST_F(SoundTest, SettingsPersistAcrossCalls) {

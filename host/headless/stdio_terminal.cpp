@@ -46,8 +46,9 @@ void StdioTerminal::wait_key() {
   raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG));
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-  ::tcflush(STDIN_FILENO, TCIFLUSH);
+  // Typed-ahead input is thrown away in the same step as the mode changes,
+  // so no key can slip in between with echo still on.
+  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
   read_one_byte();
   ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
 }

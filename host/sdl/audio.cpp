@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <future>
+#include <thread>
 
 namespace gb::host {
 
@@ -37,7 +39,9 @@ bool AudioOutput::open_device(const AudioOptions& options) {
   wanted.callback = &AudioOutput::callback;
   wanted.userdata = this;
   SDL_AudioSpec got{};
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  // A WAV file is at 48 kHz: then SDL converts for a device that runs at another rate.
+  const int changes = options.wav != nullptr ? 0 : SDL_AUDIO_ALLOW_FREQUENCY_CHANGE;
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, changes);
   if (device_ == 0) {
     const bool opened = no_audio_device();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -45,18 +49,47 @@ bool AudioOutput::open_device(const AudioOptions& options) {
   }
   frames_ = got.samples;
   rate_ = got.freq;
-  const float gain = options.mute ? 0.0f : std::clamp(options.volume, 0.0f, 1.0f);
-  voice_.emplace(rate_, gain);
-  sample_ticks_.emplace(rate_);
+  voice_.emplace(rate_, options.mute ? 0.0f : options.volume, options.speaker);
+  // A device that calls back in large blocks is given a few of them.
+  const auto block = std::chrono::nanoseconds(std::int64_t{frames_} * 1'000'000'000 / rate_);
+  sample_ticks_.emplace(rate_, std::max<std::chrono::nanoseconds>(stall_limit, 4 * block));
+  if (options.wav != nullptr) wav_stream_.emplace(*options.wav);
   SDL_PauseAudioDevice(device_, 0);
   return true;
 }
 
-AudioOutput::~AudioOutput() {
-  if (device_ == 0) return;
-  SDL_CloseAudioDevice(device_);  // returns when the callback has finished
+// Closing a device joins SDL's audio thread, which a stalled device holds in
+// its write for good.  Paused first, the device never calls back again (SDL
+// promises it, and the pause waits only for a callback that runs, never for
+// the write); then it is closed within the close limit, or left to the end
+// of the process, which is near.
+std::string AudioOutput::close() {
+  if (device_ == 0) return {};
+  SDL_PauseAudioDevice(device_, 1);
   sample_ticks_->close();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  std::packaged_task<void()> closing([device = device_] {
+    SDL_CloseAudioDevice(device);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  });
+  std::future<void> closed = closing.get_future();
+  std::thread closer(std::move(closing));
+  if (closed.wait_for(close_limit) == std::future_status::ready) {
+    closer.join();
+  } else {
+    std::fprintf(stderr, "gravelbouncer: the audio device does not close; leaving it\n");
+    closer.detach();
+    device_left_ = true;
+  }
+  device_ = 0;
+  // Paused, the device gives the stream nothing more: the rest reaches the file.
+  return wav_stream_ ? wav_stream_->finish() : std::string{};
+}
+
+AudioOutput::~AudioOutput() { close(); }
+
+void AudioOutput::set_wait_check(WaitCheck& check) {
+  if (sample_ticks_) sample_ticks_->set_wait_check(&check);
+  if (realtime_ticks_) realtime_ticks_->set_wait_check(&check);
 }
 
 ports::TickSource& AudioOutput::ticks() {
@@ -66,8 +99,10 @@ ports::TickSource& AudioOutput::ticks() {
 
 void AudioOutput::callback(void* self, std::uint8_t* stream, int bytes) {
   auto& output = *static_cast<AudioOutput*>(self);
-  output.sample_ticks_->render(*output.voice_, reinterpret_cast<float*>(stream),
-                               bytes / static_cast<int>(sizeof(float)));
+  auto* samples = reinterpret_cast<float*>(stream);
+  const int frames = bytes / static_cast<int>(sizeof(float));
+  output.sample_ticks_->render(*output.voice_, samples, frames);
+  if (output.wav_stream_) output.wav_stream_->push(samples, frames);
 }
 
 }  // namespace gb::host

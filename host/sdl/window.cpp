@@ -3,13 +3,11 @@
 
 #include <SDL_syswm.h>
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <csignal>
 #include <cstring>
 #include <cstdlib>
 #include <ctime>
@@ -41,54 +39,6 @@ void sleep_until(std::int64_t deadline_ns) {
                    static_cast<long>(deadline_ns % ns_per_s)};
   while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
   }
-}
-
-// SIGINT and SIGTERM end the program as closing the window does.  The
-// handler only sets the flag and writes to a pipe; a thread that waits on
-// the pipe posts the quit event that wakes the window's event wait.
-volatile std::sig_atomic_t stop_signalled = 0;
-int signal_pipe[2] = {-1, -1};
-constexpr char stop_byte = 's';
-constexpr char end_watch_byte = 'x';
-struct sigaction saved_sigint {};
-struct sigaction saved_sigterm {};
-
-extern "C" void on_stop_signal(int) {
-  const int saved_errno = errno;
-  stop_signalled = 1;
-  const char byte = stop_byte;
-  [[maybe_unused]] const ssize_t n = ::write(signal_pipe[1], &byte, 1);
-  errno = saved_errno;
-}
-
-void watch_signals() {
-  for (;;) {
-    char byte = 0;
-    const ssize_t n = ::read(signal_pipe[0], &byte, 1);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0 || byte == end_watch_byte) return;
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
-  }
-}
-
-void catch_stop_signals() {
-  if (::pipe2(signal_pipe, O_CLOEXEC) != 0) throw std::runtime_error("no pipe for signals");
-  ::fcntl(signal_pipe[1], F_SETFL, O_NONBLOCK);  // the handler never blocks
-  struct sigaction action {};
-  action.sa_handler = on_stop_signal;
-  sigemptyset(&action.sa_mask);
-  ::sigaction(SIGINT, &action, &saved_sigint);
-  ::sigaction(SIGTERM, &action, &saved_sigterm);
-}
-
-void release_stop_signals() {
-  ::sigaction(SIGINT, &saved_sigint, nullptr);
-  ::sigaction(SIGTERM, &saved_sigterm, nullptr);
-  ::close(signal_pipe[0]);
-  ::close(signal_pipe[1]);
-  signal_pipe[0] = signal_pipe[1] = -1;
 }
 
 [[noreturn]] void sdl_failed() { throw std::runtime_error(SDL_GetError()); }
@@ -322,10 +272,17 @@ Window::Window(const WindowOptions& options, ports::KeyBuffer& keys)
     refuse_invisible_display();
     open_window(options);
     set_icon(options);
-    catch_stop_signals();
-    signal_watch_ = std::thread(watch_signals);
+    // A stop signal posts the quit event that wakes the window's event wait.
+    stop_signals_.emplace();
+    signal_watch_ = std::thread([&signals = *stop_signals_] {
+      while (signals.wait()) {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+      }
+    });
   } catch (...) {
-    if (signal_pipe[0] != -1) release_stop_signals();
+    stop_signals_.reset();
     close_window();
     throw;
   }
@@ -447,10 +404,9 @@ bool Window::take_surface() {
 }
 
 Window::~Window() {
-  const char byte = end_watch_byte;
-  [[maybe_unused]] const ssize_t n = ::write(signal_pipe[1], &byte, 1);
+  stop_signals_->end_waiting();
   signal_watch_.join();
-  release_stop_signals();
+  stop_signals_.reset();
   close_window();
 }
 
@@ -577,13 +533,13 @@ void Window::wait_for_slot() {
   // ahead; the last two milliseconds are slept precisely.
   for (;;) {
     const std::int64_t remaining = next_slot_ns_ - now_ns();
-    if (remaining < 2 * ns_per_ms || quit_ || stop_signalled != 0) break;
+    if (remaining < 2 * ns_per_ms || quit_ || StopSignals::requested()) break;
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(remaining / ns_per_ms - 1)) == 1) {
       handle_event(event);
     }
   }
-  if (!quit_ && stop_signalled == 0) sleep_until(next_slot_ns_);
+  if (!quit_ && !StopSignals::requested()) sleep_until(next_slot_ns_);
 }
 
 void Window::pump_events() {
@@ -633,8 +589,17 @@ void Window::buffer_key(ports::KeyEvent event) {
   ++key_times_count_;
 }
 
-bool Window::take_key(ports::KeyEvent& event) {
+void Window::poll_begins() {
   pump_events();
+  throw_if_quit();
+}
+
+void Window::while_waiting() {
+  pump_events();
+  throw_if_quit();
+}
+
+bool Window::take_key(ports::KeyEvent& event) {
   throw_if_quit();
   // Scripted keys and emptied buffers leave no times of their own.
   if (key_times_count_ > keys_.size()) key_times_count_ = 0;
@@ -649,7 +614,7 @@ bool Window::take_key(ports::KeyEvent& event) {
 }
 
 void Window::throw_if_quit() const {
-  if (quit_ || stop_signalled != 0) throw ports::QuitRequest{};
+  if (quit_ || StopSignals::requested()) throw ports::QuitRequest{};
 }
 
 void Window::write(std::string_view bytes) {
@@ -670,7 +635,7 @@ void Window::wait_key() {
   const bool live = live_keys_;
   live_keys_ = false;
   SDL_Event event;
-  while (!quit_ && stop_signalled == 0 && SDL_WaitEvent(&event) == 1) {
+  while (!quit_ && !StopSignals::requested() && SDL_WaitEvent(&event) == 1) {
     if (handle_event(event)) break;
   }
   live_keys_ = live;

@@ -17,6 +17,8 @@
 #include "console/ports/keys.h"
 #include "console/ports/terminal.h"
 #include "host/pc_keyboard.h"
+#include "host/stop_signals.h"
+#include "host/tick_sources.h"
 
 namespace gb::host {
 
@@ -68,7 +70,10 @@ class FrameStats {
   std::int64_t pending_oldest_ns_ = 0;
 };
 
-class Window final : public ports::Display, public ports::KeySource, public ports::Terminal {
+class Window final : public ports::Display,
+                     public ports::KeySource,
+                     public ports::Terminal,
+                     public WaitCheck {
  public:
   // Throws std::runtime_error with SDL's reason when the window cannot open.
   Window(const WindowOptions& options, ports::KeyBuffer& keys);
@@ -88,8 +93,14 @@ class Window final : public ports::Display, public ports::KeySource, public port
   void set_graphics_mode(bool graphics) override;
   void show(ports::PagePixels pixels) override;
 
-  // KeySource: the events waiting in the window first, then the buffer.
+  // KeySource: a poll begins with the events waiting in the window, then
+  // takes from the buffer.
+  void poll_begins() override;
   bool take_key(ports::KeyEvent& event) override;
+
+  // WaitCheck: while the game waits for the sound player, the window takes
+  // its events; throws QuitRequest once it is closed or a stop signal came.
+  void while_waiting() override;
 
   // Terminal.  wait_key returns when the window is closed too.
   void write(std::string_view bytes) override;
@@ -146,6 +157,7 @@ class Window final : public ports::Display, public ports::KeySource, public port
   int start_h_ = 0;
   // When to look whether fullscreen, asked for, was granted; 0: not to look.
   std::int64_t fullscreen_check_ns_ = 0;
+  std::optional<StopSignals> stop_signals_;
   std::thread signal_watch_;
 };
 

@@ -33,6 +33,7 @@ TEST(AudioOutput, BounceNoteReachesTheDevice) {
   int rate = 0;
   {
     AudioOptions options;
+    options.speaker = SpeakerModel::clean;  // the bare wave, to measure its level
     AudioOutput audio(options);
     ASSERT_TRUE(audio.has_device());
     EXPECT_GT(audio.device_buffer_frames(), 0);
@@ -44,8 +45,8 @@ TEST(AudioOutput, BounceNoteReachesTheDevice) {
   }
   const std::vector<float> s = read_samples(path);
   std::remove(path.c_str());
-  const float gain = AudioOptions{}.volume;
-  const auto at = testing::swings(s, 0.5f * gain);
+  const double gain = SpeakerVoice::square_level(AudioOptions{}.volume);
+  const auto at = testing::swings(s, static_cast<float>(0.5 * gain));
   ASSERT_GT(at.size(), 100u) << s.size() << " samples";
   const double span = static_cast<double>(at.back() - at.front()) / rate;
   EXPECT_NEAR(static_cast<double>(at.size() - 1) / 2.0 / span, 1193180.0 / 677, 3.0);

@@ -29,7 +29,9 @@ TEST_P(PageKey, GivesThePcCodesOfItsPosition) {
   PcKeyboard keyboard;
   const auto got = keyboard.key_down(key_position(GetParam().code), GetParam().modifiers);
   ASSERT_EQ(got.has_value(), GetParam().expected.has_value());
-  if (got) EXPECT_EQ(*got, *GetParam().expected);
+  if (got) {
+    EXPECT_EQ(*got, *GetParam().expected);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

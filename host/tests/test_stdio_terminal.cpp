@@ -38,6 +38,31 @@ enum ChildResult { ok = 0, input_left_over = 1, settings_not_restored = 2, not_s
   _exit(read(STDIN_FILENO, &byte, 1) == 1 ? input_left_over : ok);
 }
 
+// What the terminal's master side shows until it has been quiet for `ms`
+// milliseconds.
+std::string read_master(int master, int ms) {
+  std::string text;
+  char buffer[64];
+  pollfd output{master, POLLIN, 0};
+  while (poll(&output, 1, ms) == 1) {
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  return text;
+}
+
+// Waits, up to 10 s, until the terminal has echo off: the child is waiting
+// for its key, and what was typed before is gone.
+bool echo_goes_off(int master) {
+  for (int i = 0; i < 10000; ++i) {
+    termios mode{};
+    if (tcgetattr(master, &mode) == 0 && (mode.c_lflag & ECHO) == 0) return true;
+    usleep(1000);
+  }
+  return false;
+}
+
 int exit_status_of(pid_t child) {
   int status = 0;
   waitpid(child, &status, 0);
@@ -52,22 +77,19 @@ TEST(StdioTerminal, WaitKeyOnTheConsoleDropsTypedAheadKeysAndDoesNotEcho) {
   const pid_t child = fork();
   if (child == 0) wait_key_in_child(slave, go[0]);
   ASSERT_EQ(write(master, "x", 1), 1);  // typed before the prompt: must not answer it
-  usleep(50'000);
+  // Its echo: the terminal has taken it.
+  char echo = 0;
+  pollfd output{master, POLLIN, 0};
+  ASSERT_EQ(poll(&output, 1, 10'000), 1) << "no echo";
+  ASSERT_EQ(read(master, &echo, 1), 1);
+  std::string echoed(1, echo);
   ASSERT_EQ(write(go[1], "g", 1), 1);
-  usleep(200'000);  // the child is in wait_key now, with echo off
+  ASSERT_TRUE(echo_goes_off(master));
   ASSERT_EQ(write(master, "k", 1), 1);
-  usleep(50'000);
   ASSERT_EQ(write(go[1], "g", 1), 1);
   EXPECT_EQ(exit_status_of(child), ok);
   // The echo of the typed-ahead key only: the answer was not echoed.
-  std::string echoed;
-  char buffer[64];
-  pollfd output{master, POLLIN, 0};
-  while (poll(&output, 1, 100) == 1) {
-    const ssize_t n = read(master, buffer, sizeof buffer);
-    if (n <= 0) break;
-    echoed.append(buffer, static_cast<std::size_t>(n));
-  }
+  echoed += read_master(master, 100);
   EXPECT_EQ(echoed, "x");
   close(master);
   close(slave);

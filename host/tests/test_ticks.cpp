@@ -5,11 +5,16 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
 #include <future>
 #include <thread>
 
 #include "console/sound.h"
 #include "host/virtual_clock.h"
+#include "console/ports/quit.h"
+#include "host/speaker_voice.h"
 #include "host/tick_sources.h"
 
 namespace gb::host {
@@ -69,6 +74,94 @@ TEST(TickGate, ASinkMayStopItsSourceFromItsTick) {
   });
   deliverer.join();
   EXPECT_EQ(sink.ticks, 1);
+}
+
+// Counts the ticks it is given, by the thread that gives them.
+struct CountingSink final : ports::TickSink {
+  std::mutex mutex;
+  std::condition_variable ticked;
+  int ticks = 0;
+  int from_renderer = 0;  // from the thread that renders the samples
+  std::thread::id renderer = std::this_thread::get_id();
+  void tick() override {
+    std::lock_guard lock(mutex);
+    ++ticks;
+    if (std::this_thread::get_id() == renderer) ++from_renderer;
+    ticked.notify_all();
+  }
+  bool wait_for_ticks(int n) {
+    std::unique_lock lock(mutex);
+    return ticked.wait_for(lock, std::chrono::seconds(10), [&] { return ticks >= n; });
+  }
+  int count() {
+    std::lock_guard lock(mutex);
+    return ticks;
+  }
+  int rendered() {
+    std::lock_guard lock(mutex);
+    return from_renderer;
+  }
+};
+
+// A device that stops taking samples does not stop the player's time: real
+// time stands in, and gives the ticks back when samples flow again.
+TEST(SampleTicks, RealTimeStandsInWhileTheSamplesStall) {
+  constexpr int rate = 48000;
+  SpeakerVoice voice{rate, 0.0f};
+  SampleTicks ticks{rate, std::chrono::milliseconds(100)};
+  CountingSink sink;
+  std::vector<float> block(480);  // 10 ms: 5.826 ticks
+  ticks.start(sink);
+  for (int i = 0; i < 10; ++i) ticks.render(voice, block.data(), 480);
+  EXPECT_EQ(sink.rendered(), 58);
+  // No samples now: 100 more ticks (172 ms) come all the same.
+  const int before_stall = sink.count();
+  ASSERT_TRUE(sink.wait_for_ticks(before_stall + 100));
+  EXPECT_EQ(sink.rendered(), 58);
+  // Samples again: they alone make the ticks, however fast they are rendered.
+  ticks.render(voice, block.data(), 480);
+  const int all_before = sink.count();
+  const int rendered_before = sink.rendered();
+  for (int i = 0; i < 100; ++i) ticks.render(voice, block.data(), 480);
+  EXPECT_NEAR(sink.rendered() - rendered_before, 583, 1);
+  EXPECT_EQ(sink.count() - all_before, sink.rendered() - rendered_before);
+  ticks.stop();
+}
+
+// What a closed window or a stop signal does to a wait for a tick that the
+// device will never give: the wait's check ends it.
+TEST(TickGate, AWaitCheckEndsAWaitForATickThatNeverComes) {
+  TickGate gate;
+  struct Quitting final : WaitCheck {
+    int checks = 0;  // on the waiting thread only
+    std::promise<void> checked_thrice;
+    std::atomic<bool> quit{false};
+    void while_waiting() override {
+      if (++checks == 3) checked_thrice.set_value();
+      if (quit) throw ports::QuitRequest{};
+    }
+  } check;
+  auto checked = check.checked_thrice.get_future();
+  CountingSink sink;
+  gate.set_wait_check(&check);
+  gate.start(sink);
+  auto waited = std::async(std::launch::async, [&] {
+    try {
+      gate.wait_tick();
+      return false;
+    } catch (const ports::QuitRequest&) {
+      return true;
+    }
+  });
+  // It checks while it waits; then it is told to stop.
+  EXPECT_EQ(checked.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  const auto told = std::chrono::steady_clock::now();
+  check.quit = true;
+  const bool ended = waited.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  if (!ended) gate.close();  // so that the test itself ends
+  EXPECT_TRUE(ended);
+  EXPECT_TRUE(waited.get());
+  EXPECT_LT(std::chrono::steady_clock::now() - told, std::chrono::milliseconds(100));
 }
 
 TEST(TickTime, IsExactOverLongRuns) {

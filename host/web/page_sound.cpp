@@ -67,9 +67,9 @@ void PageTicks::deliver() {
   page_signal(PageSignal::tick);
 }
 
-PageSound::PageSound()
+PageSound::PageSound(float volume, SpeakerModel model)
     : rate_(page_open_audio(block_frames)),
-      voice_(rate_ > 0 ? rate_ : silent_rate, rate_ > 0 ? gain : 0.0f),
+      voice_(rate_ > 0 ? rate_ : silent_rate, rate_ > 0 ? volume : 0.0f, model),
       ticks_(rate_ > 0 ? rate_ : silent_rate) {
   page_sound = this;
 }

@@ -47,10 +47,10 @@ class PageTicks final : public ports::TickSource {
 // click, as browsers hold sound back until the person asks for it.
 class PageSound {
  public:
-  static constexpr float gain = 0.25f;
   static constexpr int block_frames = 1024;  // one callback of the audio output
 
-  PageSound();
+  // The voice as the window's: its peak level and its model of the speaker.
+  PageSound(float volume, SpeakerModel model);
   ~PageSound();
   PageSound(const PageSound&) = delete;
   PageSound& operator=(const PageSound&) = delete;

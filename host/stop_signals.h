@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The signals that ask the program to end as QUIT does: SIGINT (Ctrl+C where
+// the game was started), SIGTERM, and SIGHUP (that terminal went away).
+#pragma once
+
+#include <csignal>
+
+namespace gb::host {
+
+// While one exists, the stop signals set a flag that the hosts read at their
+// next display or key call, so that the run ends in order: whole lines in
+// every output, the screenshot written, exit status 0.  A thread may also
+// block in wait() to hear of them at once.  One at a time.
+class StopSignals {
+ public:
+  // Throws std::runtime_error when the signals cannot be caught.
+  StopSignals();
+  ~StopSignals();
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+  static bool requested();
+
+  // Blocks until a stop signal comes (true) or end_waiting() is called (false).
+  bool wait();
+  void end_waiting();
+
+ private:
+  static constexpr int signal_count = 3;
+  struct sigaction saved_[signal_count]{};
+};
+
+}  // namespace gb::host
