@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The window mode of a build without the window host: it plays nothing and
 // says so, as a window that could not start does.
+#include <cstdlib>
+
 #include "app/runner.h"
 #include "host/headless/stdio_terminal.h"
 
@@ -13,5 +15,8 @@ RunResult run_window(const Options&, const KeyScript&, const RunFiles&, Settings
                                "this build has no window; play it with --headless"),
           false};
 }
+
+// Without the window there is no audio device to leave behind.
+void exit_program(int status) { std::exit(status); }
 
 }  // namespace gb::app
