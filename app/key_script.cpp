@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/key_script.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -11,8 +12,9 @@
 #include <iostream>
 #include <limits>
 #include <optional>
-#include <sstream>
 #include <string_view>
+
+#include "app/input_text.h"
 
 namespace gb::app {
 
@@ -21,6 +23,10 @@ namespace {
 using ports::KeyEvent;
 
 constexpr std::uint8_t no_scan = 0;
+
+// A recorded line is a few dozen bytes; a script is read whole before the run.
+constexpr std::size_t max_line_bytes = 4096;
+constexpr std::size_t max_script_bytes = std::size_t{64} << 20;
 
 struct NamedKey {
   std::string_view name;
@@ -46,31 +52,6 @@ std::optional<std::uint64_t> parse_unsigned(std::string_view text) {
   return value;
 }
 
-// Decimal digits, optionally signed, with an optional fraction and exponent:
-// the decimal numbers that strtof reads, without its hexadecimal, infinity
-// and NaN forms.
-bool is_decimal_number(std::string_view text) {
-  std::size_t i = 0;
-  const auto digits = [&] {
-    const std::size_t start = i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-    return i - start;
-  };
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  std::size_t mantissa = digits();
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    mantissa += digits();
-  }
-  if (mantissa == 0) return false;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    if (digits() == 0) return false;
-  }
-  return i == text.size();
-}
-
 class LineParser {
  public:
   LineParser(const std::string& name, int line_number) : name_(name), line_number_(line_number) {}
@@ -81,9 +62,9 @@ class LineParser {
 
   std::uint8_t byte_value(std::string_view text, unsigned low, std::string_view what) const {
     const auto value = parse_unsigned(text);
-    if (!value) fail(std::string(what) + " '" + std::string(text) + "' is not a number");
+    if (!value) fail(std::string(what) + " " + quote_safely(text) + " is not a number");
     if (*value < low || *value > 255)
-      fail(std::string(what) + " " + std::string(text) + " is out of range " + std::to_string(low) +
+      fail(std::string(what) + " " + shorten_number(text) + " is out of range " + std::to_string(low) +
            "..255");
     return static_cast<std::uint8_t>(*value);
   }
@@ -96,41 +77,42 @@ class LineParser {
     if (word.starts_with("raw:")) {
       const std::string_view codes = word.substr(4);
       const std::size_t colon = codes.find(':');
-      if (colon == std::string_view::npos) fail("raw key '" + std::string(word) + "' needs raw:C:S");
+      if (colon == std::string_view::npos) fail("raw key " + quote_safely(word) + " needs raw:C:S");
       return {byte_value(codes.substr(0, colon), 0, "character code"),
               byte_value(codes.substr(colon + 1), 0, "scan code")};
     }
-    fail("unknown key '" + std::string(word) + "'");
+    fail("unknown key " + quote_safely(word));
   }
 
   float seed_value(std::string_view text) const {
-    if (!is_decimal_number(text)) fail("seed '" + std::string(text) + "' is not a decimal number");
+    if (!is_decimal_number(text)) fail("seed " + quote_safely(text) + " is not a decimal number");
     const std::string copy(text);
     const float value = std::strtof(copy.c_str(), nullptr);
-    if (!std::isfinite(value)) fail("seed " + copy + " is too large for a Single");
+    if (!std::isfinite(value)) fail("seed " + shorten_number(text) + " is too large for a Single");
     return value;
   }
 
   // Plain decimal digits, 1 or more.
   std::int64_t pass_count(std::string_view text) const {
-    std::uint64_t digits = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), digits);
-    if (text.empty() || text[0] == '-' || text[0] == '+' || error != std::errc{} ||
-        end != text.data() + text.size() ||
-        digits > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-      fail("end '" + std::string(text) + "' is not a number of passes");
-    if (digits == 0) fail("end 0: a game plays at least 1 pass");
-    return static_cast<std::int64_t>(digits);
+    const WholeNumber number =
+        text.starts_with('-') ? WholeNumber{0, WholeNumber::Fault::not_a_number}
+                              : parse_whole_number(text, 0, std::numeric_limits<std::int64_t>::max());
+    if (number.fault != WholeNumber::Fault::none)
+      fail("end " + quote_safely(text) + " is not a number of passes");
+    if (number.value == 0) fail("end 0: a game plays at least 1 pass");
+    return number.value;
   }
 
   std::int64_t pass_index(std::string_view text, std::int64_t previous) const {
     // Plain decimal digits: no sign, no hexadecimal.
-    std::uint64_t digits = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), digits);
-    const auto pass = static_cast<std::int64_t>(digits);
-    if (text.empty() || text[0] == '-' || error != std::errc{} ||
-        end != text.data() + text.size() || pass < 0)
-      fail("expected a pass number or 'seed', got '" + std::string(text) + "'");
+    const WholeNumber number =
+        text.starts_with('-') ? WholeNumber{0, WholeNumber::Fault::not_a_number}
+                              : parse_whole_number(text, 0, std::numeric_limits<std::int64_t>::max());
+    if (number.fault == WholeNumber::Fault::not_a_number)
+      fail("expected a pass number or 'seed', got " + quote_safely(text));
+    if (number.fault == WholeNumber::Fault::out_of_range)
+      fail("pass " + shorten_number(text) + " is too large");
+    const std::int64_t pass = number.value;
     if (pass < previous)
       fail("pass " + std::to_string(pass) + " comes after pass " + std::to_string(previous));
     return pass;
@@ -179,37 +161,72 @@ void parse_line(std::string_view line, const LineParser& parser, KeyScript& scri
     script.keys.push_back({pass, parser.key_event(words[i])});
 }
 
-}  // namespace
+// One line without its '\n', read no further than one byte past the limit,
+// so that a line that never ends (/dev/zero) costs no more memory than that.
+bool read_line(std::istream& in, std::string& line) {
+  line.clear();
+  std::streambuf& buffer = *in.rdbuf();
+  for (;;) {
+    const int c = buffer.sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      in.setstate(std::ios::eofbit);
+      return !line.empty();
+    }
+    if (c == '\n') return true;
+    line.push_back(static_cast<char>(c));
+    if (line.size() > max_line_bytes) return true;
+  }
+}
 
-KeyScript parse_key_script(std::string_view text, const std::string& name) {
+// One line of text in memory, cut as read_line cuts one.
+bool take_line(std::string_view& text, std::string& line) {
+  if (text.empty()) return false;
+  const std::size_t end = std::min(text.find('\n'), text.size());
+  line.assign(text.substr(0, std::min(end, max_line_bytes + 1)));
+  text.remove_prefix(std::min(end + 1, text.size()));
+  return true;
+}
+
+// The lines that next_line(line) gives, checked against the limits and
+// parsed in order.
+template <class NextLine>
+KeyScript parse_lines(NextLine next_line, const std::string& name) {
   KeyScript script;
-  for (int line_number = 1; !text.empty(); ++line_number) {
-    const std::size_t end = std::min(text.find('\n'), text.size());
-    const std::string_view line = text.substr(0, end);
-    if (!line.starts_with('#')) parse_line(line, LineParser(name, line_number), script);
-    text.remove_prefix(std::min(end + 1, text.size()));
+  std::string line;
+  line.reserve(max_line_bytes);
+  std::size_t script_bytes = 0;
+  for (int line_number = 1; next_line(line); ++line_number) {
+    const LineParser parser(name, line_number);
+    if (line.size() > max_line_bytes)
+      parser.fail("line is longer than " + std::to_string(max_line_bytes) + " bytes");
+    script_bytes += line.size() + 1;
+    if (script_bytes > max_script_bytes)
+      parser.fail("key script is longer than " + std::to_string(max_script_bytes) + " bytes");
+    if (line.starts_with('#')) continue;
+    parse_line(line, parser, script);
   }
   return script;
 }
 
-namespace {
-
-KeyScript read_and_parse(std::istream& in, const std::string& name) {
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw ScriptError(name + ": read error");
-  return parse_key_script(text.str(), name);
-}
-
 }  // namespace
 
+KeyScript parse_key_script(std::istream& in, const std::string& name) {
+  KeyScript script = parse_lines([&in](std::string& line) { return read_line(in, line); }, name);
+  if (in.bad()) throw ScriptError(name + ": read error");
+  return script;
+}
+
+KeyScript parse_key_script(std::string_view text, const std::string& name) {
+  return parse_lines([&text](std::string& line) { return take_line(text, line); }, name);
+}
+
 KeyScript load_key_script(const std::string& path) {
-  if (path == "-") return read_and_parse(std::cin, "<stdin>");
+  if (path == "-") return parse_key_script(std::cin, "<stdin>");
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) throw ScriptError(path + ": is a directory");
   std::ifstream file(path);
   if (!file) throw ScriptError(path + ": " + std::strerror(errno));
-  return read_and_parse(file, path);
+  return parse_key_script(file, path);
 }
 
 void KeyFeeder::feed(std::int64_t index) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "app/line_output.h"
 #include "console/decimal_text.h"
 
 namespace gb::app {
@@ -26,10 +27,11 @@ class LineBuffer {
   void append_int(std::int64_t value) { size_ = end_of(std::to_chars(at(), limit(), value)); }
   // The shortest decimal text that reads back as the same binary32 value.
   void append_single(float value) { size_ = end_of(console::shortest_text(at(), limit(), value)); }
-  // Writes the line and starts the next.
-  void write_to(std::FILE* file) {
-    std::fwrite(data_, 1, size_, file);
+  // Writes the line and starts the next; false once the output has failed.
+  bool write_to(LineOutput& output) {
+    const bool written = output.write({data_, size_});
     size_ = 0;
+    return written;
   }
   std::string_view text() const { return {data_, size_}; }
 

@@ -4,11 +4,14 @@
 #include <CLI/CLI.hpp>
 
 #include <cctype>
+#include <cstdlib>
 #include <iostream>
 #include <limits>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
+
+#include "app/input_text.h"
 
 #ifndef GB_VERSION
 #error "GB_VERSION must name the project version"
@@ -28,6 +31,36 @@ bool two_digits(const std::string& text, std::size_t at, int limit, int& value) 
   return value <= limit;
 }
 
+// Every number option is read as decimal digits, whatever CLI11 would take
+// (octal after a 0, hexadecimal after 0x): the text is checked and rewritten
+// as the plain decimal of its value before CLI11 converts it.
+CLI::Validator whole_number(std::int64_t low, std::int64_t high) {
+  const std::string range = std::to_string(low) + ".." + std::to_string(high);
+  return CLI::Validator(
+      [low, high, range](std::string& text) -> std::string {
+        const WholeNumber number = parse_whole_number(text, low, high);
+        switch (number.fault) {
+          case WholeNumber::Fault::not_a_number:
+            return quote_safely(text) + " is not a whole decimal number";
+          case WholeNumber::Fault::out_of_range:
+            return quote_safely(text) + " is not in range " + range;
+          case WholeNumber::Fault::none:
+            break;
+        }
+        text = std::to_string(number.value);
+        return {};
+      },
+      range, "whole number");
+}
+
+// A decimal fraction within 0..1: no NaN, infinity or hexadecimal form.
+std::string check_volume(const std::string& text) {
+  if (!is_decimal_number(text)) return quote_safely(text) + " is not a decimal number";
+  const double value = std::strtod(text.c_str(), nullptr);
+  if (!(value >= 0.0 && value <= 1.0)) return quote_safely(text) + " is not in range 0..1";
+  return {};
+}
+
 std::string check_time_of_day(const std::string& text) {
   if (parse_time_of_day(text)) return {};
   return "expected a time of day HH:MM:SS.cc (00:00:00.00 to 23:59:59.99), got '" + text + "'";
@@ -39,16 +72,17 @@ void add_run_options(CLI::App& app, Options& options) {
                  "Stop after N passes of the frame loop (with --headless: required unless the "
                  "key script ends with 'end N'; given, it decides)")
       ->type_name("N")
-      ->check(CLI::Range(std::int64_t{1}, std::numeric_limits<std::int64_t>::max()));
+      ->transform(whole_number(1, std::numeric_limits<std::int64_t>::max()));
   app.add_option("--keys", options.keys, "Key script to play ('-' reads standard input)")
       ->type_name("FILE");
   app.add_option("--fps", options.fps, "Shown passes per second (1..1000, default 60)")
       ->type_name("R")
-      ->check(CLI::Range(1, 1000));
+      ->transform(whole_number(1, 1000));
   app.add_option("--trace", options.trace, "Write the trace as JSON Lines ('-' is standard output)")
       ->type_name("FILE");
   app.add_option("--frames", options.frames,
-                 "Write the visible page after every shown pass as DIR/NNNNNN.png")
+                 "Write the visible page after every shown pass as DIR/NNNNNN.png; a DIR that "
+                 "already holds such frame files is refused, never emptied")
       ->type_name("DIR");
   app.add_option("--screenshot", options.screenshot, "Write the visible page as a PNG at the end")
       ->type_name("FILE");
@@ -57,7 +91,7 @@ void add_run_options(CLI::App& app, Options& options) {
   // The sound's level and speaker shape the WAV file of a headless run too.
   app.add_option("--volume", options.volume, "Speaker volume (0..1, default 0.25)")
       ->type_name("V")
-      ->check(CLI::Range(0.0f, 1.0f));
+      ->check(CLI::Validator(check_volume, "0..1", "volume"));
   app.add_option_function<std::string>(
          "--speaker",
          [&options](const std::string& name) {
@@ -83,7 +117,7 @@ std::vector<CLI::Option*> add_window_options(CLI::App& app, Options& options) {
   return {
       app.add_option("--scale", options.scale, "Whole-number window scale (default: fit the screen)")
           ->type_name("N")
-          ->check(CLI::Range(1, 32)),
+          ->transform(whole_number(1, 32)),
       app.add_flag("--square-pixels", options.square_pixels,
                    "Square pixels instead of the 4:3 picture of the monitor"),
       app.add_flag("--fullscreen", options.fullscreen, "Start in fullscreen (Alt+Enter toggles)"),
@@ -134,10 +168,16 @@ constexpr const char* scripts_help = R"(
 Key scripts: one 'PASS KEY [KEY ...]' or 'seed VALUE' per line, and at most one
 'end N' after every PASS line (the passes a recording played); blank lines and
 lines starting with '#' are ignored.  KEY is left, right, up, down, esc, enter,
-char:N, scan:N or raw:C:S (decimal or 0x hexadecimal).
+char:N, scan:N or raw:C:S (decimal or 0x hexadecimal).  A line holds at most
+4096 bytes.  Number options take decimal digits only.
 
-Exit status: 0 after QUIT or the last of --passes, 1 after a run-time error,
-2 after a bad command line or key script.)";
+Every output is checked before the first pass: one file given for two of
+--keys, --trace, --record and --screenshot is refused.  A write that fails
+(a full disk) ends the run at once with status 1; the trace and the
+recording keep whole lines, and a PNG is written whole or not at all.
+
+Exit status: 0 after QUIT or the last of --passes, 1 after a run-time error
+or a failed write, 2 after a bad command line, key script or output.)";
 
 // The help's text after the options; it lists the keys of the settings file.
 std::string footer(const CLI::App& app) {

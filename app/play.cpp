@@ -47,6 +47,10 @@ void register_shutdown_steps(console::Runtime& runtime, Services& services, Host
   });
 }
 
+// The name of an output in messages, as the command line gave it; a run
+// handed its files without names (a test) calls it the trace.
+std::string output_name(const std::string& path) { return path.empty() ? "trace" : path; }
+
 }  // namespace
 
 RunObserver::RunObserver(const Options& options, const KeyScript& script, const RunFiles& files,
@@ -56,9 +60,9 @@ RunObserver::RunObserver(const Options& options, const KeyScript& script, const 
       feeder_(script.keys, hosts.buffer),
       keys_(hosts.keys),
       write_page_(files.write_page) {
-  if (files.trace != nullptr) trace_.emplace(files.trace);
+  if (files.trace != nullptr) trace_.emplace(files.trace, output_name(options.trace));
   if (files.record != nullptr) {
-    recorder_.emplace(files.record, hosts.keys);
+    recorder_.emplace(files.record, output_name(options.record), hosts.keys);
     hosts.buffer.set_listener(&*recorder_);
   }
   if (!options.frames.empty()) frames_.emplace(options.frames, files.write_page);
@@ -70,6 +74,7 @@ ports::KeySource& RunObserver::key_source() {
 }
 
 void RunObserver::pass_begins(std::int64_t index) {
+  end_on_failed_output();  // a key recorded while the last page was shown
   if (recorder_) recorder_->pass_begins(index);
   feeder_.feed(index);
 }
@@ -80,20 +85,30 @@ bool RunObserver::pass_ended(const game::PassReport& report) {
     try {
       frames_->write(report.index, screen_.visible_page().pixels);
     } catch (const std::runtime_error& e) {
-      fail(e.what());
+      throw OutputFailure(e.what());
     }
   }
-  const bool limit_reached = options_.passes && report.index + 1 >= *options_.passes;
-  return !limit_reached && failure_.empty();
+  end_on_failed_output();
+  return !(options_.passes && report.index + 1 >= *options_.passes);
 }
 
 void RunObserver::seed_read(console::Single value) {
   if (trace_) trace_->seed_read(value);
   if (recorder_) recorder_->seed_read(value);
+  end_on_failed_output();
 }
 
 void RunObserver::sound_queued(const console::SoundEntry& entry) {
   if (trace_) trace_->sound_queued(entry);
+  end_on_failed_output();
+}
+
+// Called from the game's own steps only, where unwinding to the runtime is
+// an orderly end; a key recorded inside the window's event handling is
+// reported at the next of them.
+void RunObserver::end_on_failed_output() const {
+  if (trace_ && trace_->output().failed()) throw OutputFailure(trace_->output().failure());
+  if (recorder_ && recorder_->output().failed()) throw OutputFailure(recorder_->output().failure());
 }
 
 void RunObserver::end_recording() {
@@ -123,9 +138,15 @@ int play_game(console::Runtime& runtime, Hosts hosts, const Options& options,
               const KeyScript& script, const RunFiles& files) {
   const auto services = std::make_unique<Services>(hosts, options, script, files);
   register_shutdown_steps(runtime, *services, hosts);
-  const int status = runtime.start_runtime(
-      [&s = *services] { game::start_program(s.state, s.console, &s.observer); });
-  return services->observer.finish(status);
+  try {
+    const int status = runtime.start_runtime(
+        [&s = *services] { game::start_program(s.state, s.console, &s.observer); });
+    return services->observer.finish(status);
+  } catch (const OutputFailure& e) {
+    // The runtime has shut down in order; the first failure is the reason.
+    std::fprintf(stderr, "gravelbouncer: %s\n", e.what());
+    return failed_output;
+  }
 }
 
 }  // namespace gb::app

@@ -10,6 +10,7 @@
 
 #include "app/frames.h"
 #include "app/key_script.h"
+#include "app/line_output.h"
 #include "app/options.h"
 #include "app/recorder.h"
 #include "app/trace.h"
@@ -68,6 +69,8 @@ class RunObserver final : public game::PassObserver, public console::Events {
 
  private:
   void fail(std::string reason);
+  // Throws OutputFailure once the trace or the recording could not be written.
+  void end_on_failed_output() const;
 
   const Options& options_;
   const console::Screen& screen_;

@@ -55,8 +55,7 @@ void Recorder::poll_begins() {
 
 void Recorder::end_line() {
   line_.append('\n');
-  line_.write_to(file_);  // a failed write stays in the file's error state
-  std::fflush(file_);
+  line_.write_to(output_);
 }
 
 }  // namespace gb::app

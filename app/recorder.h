@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "app/line_buffer.h"
 #include "console/numbers.h"
@@ -20,7 +21,9 @@ namespace gb::app {
 // whether the current pass has polled yet.
 class Recorder final : public ports::KeyListener, public ports::KeySource {
  public:
-  Recorder(std::FILE* file, ports::KeySource& keys) : file_(file), keys_(keys) {}
+  // `name` names the file when a write fails.
+  Recorder(std::FILE* file, std::string name, ports::KeySource& keys)
+      : output_(file, std::move(name)), keys_(keys) {}
 
   void pass_begins(std::int64_t index);
   void seed_read(console::Single value);
@@ -28,6 +31,7 @@ class Recorder final : public ports::KeyListener, public ports::KeySource {
   // pass cut short by a stop signal too, as its keys are recorded).  Nothing
   // after this belongs to the game played (the exit prompt's key).
   void end_recording();
+  const LineOutput& output() const { return output_; }
 
   void key_buffered(ports::KeyEvent event) override;
   void poll_begins() override;
@@ -37,7 +41,7 @@ class Recorder final : public ports::KeyListener, public ports::KeySource {
   void write_key(std::int64_t pass, ports::KeyEvent event);
   void end_line();
 
-  std::FILE* file_;
+  LineOutput output_;
   ports::KeySource& keys_;
   LineBuffer line_;
   std::int64_t pass_ = 0;

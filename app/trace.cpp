@@ -121,7 +121,7 @@ void TraceWriter::append_state(const GameState& state) {
 
 void TraceWriter::end_line() {
   line_.append("}\n");
-  line_.write_to(file_);  // a failed write stays in the file's error state
+  line_.write_to(output_);
 }
 
 }  // namespace gb::app

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "app/line_buffer.h"
 #include "console/events.h"
@@ -13,17 +14,19 @@ namespace gb::app {
 
 class TraceWriter final : public console::Events {
  public:
-  explicit TraceWriter(std::FILE* file) : file_(file) {}
+  // `name` names the file when a write fails.
+  TraceWriter(std::FILE* file, std::string name) : output_(file, std::move(name)) {}
 
   void seed_read(console::Single value) override;
   void sound_queued(const console::SoundEntry& entry) override;
   void pass_ended(const game::PassReport& report);
+  const LineOutput& output() const { return output_; }
 
  private:
   void append_state(const game::GameState& state);
   void end_line();
 
-  std::FILE* file_;
+  LineOutput output_;
   LineBuffer line_;
 };
 

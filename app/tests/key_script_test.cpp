@@ -3,13 +3,52 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <sstream>
 
 namespace gb::app {
 namespace {
 
 using ports::KeyEvent;
 
-KeyScript parse(const std::string& text) { return parse_key_script(text, "keys.txt"); }
+KeyScript parse_stream(const std::string& text) {
+  std::istringstream in(text);
+  return parse_key_script(in, "keys.txt");
+}
+
+// What the stream gives; the same text already in memory (a page's fetched
+// script) must give the same script or the same error.
+KeyScript parse(const std::string& text) {
+  std::string text_error;
+  KeyScript from_text;
+  try {
+    from_text = parse_key_script(std::string_view(text), "keys.txt");
+  } catch (const ScriptError& e) {
+    text_error = e.what();
+  }
+  try {
+    KeyScript from_stream = parse_stream(text);
+    EXPECT_EQ(text_error, "");
+    EXPECT_EQ(from_text.keys, from_stream.keys);
+    EXPECT_EQ(from_text.seeds, from_stream.seeds);
+    EXPECT_EQ(from_text.end, from_stream.end);
+    return from_stream;
+  } catch (const ScriptError& e) {
+    EXPECT_EQ(text_error, e.what());
+    throw;
+  }
+}
+
+// The error a script gives, or "accepted".
+std::string error_of(const std::string& text) {
+  try {
+    parse(text);
+  } catch (const ScriptError& e) {
+    return e.what();
+  }
+  return "accepted";
+}
 
 struct ErrorCase {
   const char* text;
@@ -92,6 +131,54 @@ TEST(KeyScript, ErrorsNameTheFileAndLine) {
   expect_errors(cases);
 }
 
+// A stream of `size` zero bytes without a line end, made as it is read.
+class Zeros : public std::streambuf {
+ public:
+  explicit Zeros(std::size_t size) : left_(size) {}
+  std::size_t taken = 0;
+
+ protected:
+  int_type underflow() override {
+    if (left_ == 0) return traits_type::eof();
+    const std::size_t n = std::min(left_, chunk_.size());
+    setg(chunk_.data(), chunk_.data(), chunk_.data() + n);
+    left_ -= n;
+    taken += n;
+    return 0;
+  }
+
+ private:
+  std::array<char, 512> chunk_{};
+  std::size_t left_;
+};
+
+TEST(KeyScript, HostileTextIsQuotedSafelyAndLinesAreBounded) {
+  const struct {
+    std::string text;
+    std::string message;  // the whole error
+  } cases[] = {
+      {"0 left\n1 \x1b[2J\x1b]0;owned\x07\n",
+       "keys.txt:2: unknown key '\\x1b[2J\\x1b]0;owned\\x07'"},
+      {std::string("0 a\0b\n", 6), "keys.txt:1: unknown key 'a\\x00b'"},
+      {std::string("\0 up\n", 5), "keys.txt:1: expected a pass number or 'seed', got '\\x00'"},
+      {"0 char:\xff\xfe\n", "keys.txt:1: character code '\\xff\\xfe' is not a number"},
+      {"seed 'quoted\\'\n", "keys.txt:1: seed '\\'quoted\\\\\\'' is not a decimal number"},
+      {"0 " + std::string(1000, 'x') + "\n", "keys.txt:1: unknown key '" + std::string(40, 'x') + "'..."},
+      {"0 " + std::string(100, '\0') + "\n", "keys.txt:1: unknown key '" + [] {
+         std::string escaped;
+         for (int i = 0; i < 10; ++i) escaped += "\\x00";
+         return escaped;
+       }() + "'..."},  // cut by what is shown, not by the bytes
+      {"0 up\n1 " + std::string(10'000'000, 'x') + "\n", "keys.txt:2: line is longer than 4096 bytes"},
+      {std::string(4096, ' ') + "\n0 bad\n", "keys.txt:2: unknown key 'bad'"},  // 4096 bytes are allowed
+      {"seed 4" + std::string(100, '3') + "e39\n",
+       "keys.txt:1: seed 4" + std::string(39, '3') + "... is too large for a Single"},
+      {"0 char:0x" + std::string(100, '0') + "100\n",
+       "keys.txt:1: character code 0x" + std::string(38, '0') + "... is out of range 1..255"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(error_of(c.text), c.message);
+}
+
 TEST(KeyScript, AnEndLineCountsThePassesAfterEveryPassLine) {
   EXPECT_EQ(parse("0 up\n4 down\nend 5\n").end, 5);
   EXPECT_EQ(parse("seed 1\nend 1\nseed 2\n# played\n\n").end, 1);
@@ -110,6 +197,18 @@ TEST(KeyScript, AnEndLineCountsThePassesAfterEveryPassLine) {
       {"0 up\n3 up\nend 3\n", "keys.txt:3: end 3 is not after pass 3"},
   };
   expect_errors(cases);
+}
+
+TEST(KeyScript, ALineThatNeverEndsIsCutAtTheLimit) {
+  Zeros zeros(std::size_t{1} << 30);
+  std::istream in(&zeros);
+  try {
+    parse_key_script(in, "/dev/zero");
+    ADD_FAILURE() << "accepted";
+  } catch (const ScriptError& e) {
+    EXPECT_STREQ(e.what(), "/dev/zero:1: line is longer than 4096 bytes");
+  }
+  EXPECT_LE(zeros.taken, 8192u);  // read no further than the limit and one buffer
 }
 
 TEST(KeyScript, MissingFileIsNamed) {
@@ -133,9 +232,9 @@ TEST(KeyFeeder, KeysEnterBeforeTheirPassAndAFullBufferLosesThem) {
   feeder.feed(1);
   EXPECT_EQ(buffer.size(), 0);
   feeder.feed(2);
-  EXPECT_EQ(buffer.size(), ports::KeyBuffer::capacity);
+  EXPECT_EQ(buffer.size(), 15);  // the PC keyboard buffer holds 15 key events
   KeyEvent event;
-  for (int i = 0; i < ports::KeyBuffer::capacity; ++i) {
+  for (int i = 0; i < 15; ++i) {
     ASSERT_TRUE(buffer.take_key(event));
     EXPECT_EQ(event.character, i + 1);  // 16 and 17 were lost
   }

@@ -79,6 +79,45 @@ TEST(CommandLine, BadCommandLinesEndWithStatus2) {
   }
 }
 
+TEST(CommandLine, NumbersAreDecimalDigitsOnly) {
+  const CommandLine leading_zeros = parse({"--headless", "--passes", "010", "--fps", "060"});
+  ASSERT_TRUE(leading_zeros.options);
+  EXPECT_EQ(leading_zeros.options->passes, 10);  // not octal 8
+  EXPECT_EQ(leading_zeros.options->fps, 60);
+  const CommandLine largest = parse({"--headless", "--passes", "9223372036854775807"});
+  ASSERT_TRUE(largest.options);
+  EXPECT_EQ(largest.options->passes, 9223372036854775807);
+
+  const struct {
+    std::vector<const char*> args;
+    const char* reason;
+  } bad[] = {
+      {{"--headless", "--passes", "0x10"}, "--passes: '0x10' is not a whole decimal number"},
+      {{"--headless", "--passes", "1e3"}, "--passes: '1e3' is not a whole decimal number"},
+      {{"--headless", "--passes", " 5"}, "--passes: ' 5' is not a whole decimal number"},
+      {{"--headless", "--passes", "9223372036854775808"},
+       "--passes: '9223372036854775808' is not in range 1..9223372036854775807"},
+      {{"--headless", "--passes", "99999999999999999999999"}, "is not in range"},
+      {{"--headless", "--passes", "-3"}, "--passes: '-3' is not in range"},
+      {{"--headless", "--passes", "5", "--fps", "0x3C"}, "--fps: '0x3C' is not a whole decimal number"},
+      {{"--scale", "010x"}, "--scale: '010x' is not a whole decimal number"},
+      {{"--volume", "nan"}, "--volume: 'nan' is not a decimal number"},
+      {{"--volume", "-nan"}, "--volume: '-nan' is not a decimal number"},
+      {{"--volume", "inf"}, "--volume: 'inf' is not a decimal number"},
+      {{"--volume", "0x1p-2"}, "--volume: '0x1p-2' is not a decimal number"},
+      {{"--volume", "abc"}, "--volume: 'abc' is not a decimal number"},
+      {{"--volume", "1.0001"}, "--volume: '1.0001' is not in range 0..1"},
+  };
+  for (const auto& c : bad) {
+    testing::internal::CaptureStderr();
+    const CommandLine line = parse(c.args);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(line.options) << c.reason;
+    EXPECT_EQ(line.exit_status, 2) << c.reason;
+    EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+  }
+}
+
 TEST(CommandLine, HelpAndVersionEndWithStatus0OnStandardOutput) {
   testing::internal::CaptureStdout();
   const CommandLine version = parse({"--version"});

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "app/tests/run_child.h"
 
 namespace gb::app {
@@ -105,6 +107,59 @@ TEST_F(Program, BadInputEndsWithStatus2BeforeAnyOutput) {
   }
 }
 
+TEST_F(Program, OutputsAreCheckedBeforeTheFirstPassAndNothingChanges) {
+  const std::string keys = dir_.write("keys.txt", "2 esc\n");
+  const std::string old_trace = "{\"old\":1}\n";
+  const std::string frames = dir_.path("frames");
+  std::filesystem::create_directory(frames);
+  const std::string linked = dir_.path("linked.txt");
+  std::filesystem::create_hard_link(keys, linked);
+  const std::string fresh = dir_.path("fresh.jsonl");  // not made yet
+  const struct {
+    std::vector<std::string> args;
+    std::string reason;  // on standard error, after "gravelbouncer: "
+  } cases[] = {
+      {{"--screenshot", frames}, frames + ": is a directory"},
+      {{"--screenshot", "/proc/gb_shot.png"}, "/proc/gb_shot.png: "},
+      {{"--screenshot", keys + "/s.png"}, keys + "/s.png: Not a directory"},
+      {{"--record", keys}, "--keys and --record name the same file: " + keys},
+      {{"--screenshot", linked}, "--keys and --screenshot name the same file: " + linked},
+      {{"--record", trace_path()}, "--trace and --record name the same file: "},
+      {{"--record", fresh, "--screenshot", dir_.path("./fresh.jsonl")},
+       "--record and --screenshot name the same file: "},
+      {{"--frames", keys}, keys + ": not a directory"},
+  };
+  for (const auto& c : cases) {
+    dir_.write("trace.jsonl", old_trace);
+    std::vector<std::string> args = {"--headless", "--passes", "5", "--keys", keys, "--trace", trace_path()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ChildResult result = run_program(args);
+    EXPECT_EQ(result.status, 2) << c.reason;
+    EXPECT_EQ(result.err.rfind("gravelbouncer: " + c.reason, 0), 0u) << result.err;
+    EXPECT_EQ(read_file(trace_path()), old_trace) << c.reason;
+    EXPECT_EQ(read_file(keys), "2 esc\n") << c.reason;
+    EXPECT_FALSE(std::filesystem::exists(fresh)) << c.reason;
+  }
+  // Two outputs on standard output would interleave.
+  const ChildResult both = run_program({"--headless", "--passes", "5", "--trace", "-", "--record", "-"});
+  EXPECT_EQ(both.status, 2);
+  EXPECT_EQ(both.out, "");
+}
+
+TEST_F(Program, AFolderOfFramesFromAnotherRunIsRefused) {
+  const std::string frames = dir_.path("frames");
+  std::filesystem::create_directory(frames);
+  dir_.write("frames/notes.txt", "mine\n");
+  ASSERT_EQ(run_headless(5, "", {"--frames", frames}).status, 0);  // other files are no frames
+  ASSERT_TRUE(std::filesystem::exists(frames + "/000004.png"));
+  std::filesystem::remove(frames + "/000004.png");
+  const ChildResult again = run_headless(5, "", {"--frames", frames});
+  EXPECT_EQ(again.status, 2);
+  EXPECT_NE(again.err.find(frames + ": holds frames of another run"), std::string::npos) << again.err;
+  EXPECT_EQ(read_file(frames + "/notes.txt"), "mine\n");
+  EXPECT_TRUE(std::filesystem::exists(frames + "/000002.png"));
+}
+
 TEST_F(Program, ARunTimeErrorEndsWithTheReportAndStatus1) {
   ::setenv("GRAVELBOUNCER_TEST_RAISE_ERROR", "5", 1);
   const ChildResult result = run_headless(10, "");
@@ -140,12 +195,70 @@ TEST_F(Program, AStopSignalEndsAHeadlessRunAsQuitDoes) {
   }
 }
 
-TEST_F(Program, AnOutputThatCannotBeWrittenEndsWithStatus1) {
+TEST_F(Program, AFullDiskEndsTheRunAtOnceWithThePathAndTheReason) {
   for (const char* option : {"--trace", "--record", "--screenshot"}) {
-    const ChildResult result = run_program({"--headless", "--passes", "50", option, "/dev/full"});
+    // The screenshot is written at the end.
+    const bool at_end = std::string(option) == "--screenshot";
+    std::vector<std::string> args = {"--headless", "--passes", at_end ? "50" : "1000000000",
+                                     option, "/dev/full"};
+    if (std::string(option) != "--trace") args.insert(args.end(), {"--trace", trace_path()});
+    const ChildResult result = run_program(args);
     EXPECT_EQ(result.status, 1) << option;
-    EXPECT_EQ(result.err.rfind("gravelbouncer: /dev/full: ", 0), 0u) << result.err;
+    EXPECT_EQ(result.err, "gravelbouncer: /dev/full: No space left on device\n") << option;
+    // The recording fails at the first timer reading, in pass 0, and the run
+    // ends there rather than after its passes.
+    if (std::string(option) == "--record") {
+      EXPECT_LE(trace().passes.size(), 1u);
+    }
   }
+  // The screenshot's run played its passes: the trace is whole.
+  EXPECT_EQ(trace().passes.size(), 50u);
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+}
+
+// A file system that fills up during the run: tmpfs of 64 KiB, root only.
+class SmallFileSystem : public Program {
+ protected:
+  void SetUp() override {
+    mount_ = dir_.path("small");
+    std::filesystem::create_directory(mount_);
+    const std::string mount = "mount -t tmpfs -o size=64k gb_small " + mount_ + " 2>/dev/null";
+    if (::geteuid() != 0 || std::system(mount.c_str()) != 0) GTEST_SKIP() << "cannot mount a tmpfs";
+    mounted_ = true;
+  }
+  void TearDown() override {
+    if (mounted_) {
+      EXPECT_EQ(std::system(("umount " + mount_).c_str()), 0);
+    }
+  }
+  std::string mount_;
+  bool mounted_ = false;
+};
+
+TEST_F(SmallFileSystem, LeavesWholeLinesAndWholeFramesOnly) {
+  const std::string trace = mount_ + "/trace.jsonl";
+  const std::string frames = mount_ + "/frames";
+  const ChildResult result = run_program(
+      {"--headless", "--passes", "1000000000", "--keys", dir_.write("keys.txt", "2 esc\n"),
+       "--trace", trace, "--frames", frames, "--screenshot", mount_ + "/last.png"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_TRUE(result.err.starts_with("gravelbouncer: " + mount_ + "/")) << result.err;
+  EXPECT_TRUE(result.err.ends_with(": No space left on device\n")) << result.err;
+  const std::string text = read_file(trace);
+  ASSERT_FALSE(text.empty());
+  EXPECT_TRUE(text.ends_with("}\n"));
+  for (const std::string& line : lines_of(text)) EXPECT_TRUE(line.starts_with("{") && line.ends_with("}")) << line;
+  const std::string png_end("\0\0\0\0IEND\xae\x42\x60\x82", 12);
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(frames)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_EQ(name.size(), 10u) << name;  // NNNNNN.png, no partial file left
+    EXPECT_TRUE(read_file(entry.path().string()).ends_with(png_end)) << name;
+    ++count;
+  }
+  EXPECT_GT(count, 0);
+  // The screenshot at the end found no room either: none, rather than a cut one.
+  EXPECT_FALSE(std::filesystem::exists(mount_ + "/last.png"));
 }
 
 TEST_F(Program, HelpAndVersion) {

@@ -36,7 +36,7 @@ TEST(Recorder, EachKeyGoesToThePassWhosePollSeesItFirst) {
   std::FILE* file = open_memstream(&data, &size);
   ports::KeyBuffer buffer;
   PumpingKeys window(buffer);
-  Recorder recorder(file, window);
+  Recorder recorder(file, "record.txt", window);
   buffer.set_listener(&recorder);
   KeyEvent taken;
   const auto poll = [&] {
@@ -78,7 +78,7 @@ TEST(Recorder, EachLineReachesTheFileAsItIsMadeAndTheEndCountsThePasses) {
   ASSERT_GE(fd, 0);
   std::FILE* file = ::fdopen(fd, "w");
   ports::KeyBuffer buffer;
-  Recorder recorder(file, buffer);
+  Recorder recorder(file, "record.txt", buffer);
   buffer.set_listener(&recorder);
   const auto on_disk = [&] {
     std::ifstream in(name, std::ios::binary);

@@ -79,7 +79,7 @@ TEST(Recorder, AReplayPollsWhatTheWindowPolled) {
   std::size_t size = 0;
   std::FILE* file = open_memstream(&data, &size);
   ArrivingDuringThePoll arriving(*window);
-  Recorder recorder(file, arriving);
+  Recorder recorder(file, "record.txt", arriving);
   buffer.set_listener(&recorder);
   console::Keyboard keyboard(recorder);
 

@@ -29,7 +29,7 @@ class TraceTest : public testing::Test {
   char* buffer_ = nullptr;
   std::size_t size_ = 0;
   std::FILE* file_ = open_memstream(&buffer_, &size_);
-  TraceWriter trace_{file_};
+  TraceWriter trace_{file_, "trace.jsonl"};
 };
 
 TEST_F(TraceTest, SeedAndSoundLines) {

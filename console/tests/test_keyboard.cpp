@@ -150,13 +150,14 @@ TEST(KeyStringTest, ChrOutsideTheCharacterCodesIsIllegalFunctionCall) {
   }
 }
 
+// The PC keyboard buffer holds 15 key events.
 TEST(KeyBufferTest, AFullBufferLosesTheKeyAndKeepsTheFirstFifteen) {
   Typed typed_keys({});
-  for (int i = 1; i <= ports::KeyBuffer::capacity; ++i) {
+  for (int i = 1; i <= 15; ++i) {
     EXPECT_TRUE(typed_keys.buffer.push(typed(static_cast<std::uint8_t>('a' + i - 1))));
   }
   EXPECT_FALSE(typed_keys.buffer.push(typed('z')));
-  for (int i = 1; i <= ports::KeyBuffer::capacity; ++i) {
+  for (int i = 1; i <= 15; ++i) {
     EXPECT_EQ(typed_keys.keyboard.poll_key(), one(static_cast<std::uint8_t>('a' + i - 1)));
   }
   EXPECT_TRUE(typed_keys.keyboard.poll_key().empty());

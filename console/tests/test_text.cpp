@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <string>
 
 #include "console/draw.h"
@@ -78,6 +80,32 @@ class Text : public ScreenTest {
   }
   void fill_page(int colour) { draw_line(screen, {0, 0}, {319, 199}, static_cast<std::int16_t>(colour), filled_box); }
 };
+
+// Rows of the adapter's 8 by 8 glyphs as the console font cp850-8x8.psf
+// holds them, written out here so that a corrupted glyph table fails.
+TEST_F(Text, GlyphsAreThoseOfThePcFont) {
+  const struct {
+    char c;
+    std::array<std::uint8_t, 8> rows;
+  } glyphs[] = {
+      {'A', {0x38, 0x6C, 0xC6, 0xFE, 0xC6, 0xC6, 0xC6, 0x00}},
+      {'0', {0x38, 0x6C, 0xC6, 0xD6, 0xC6, 0x6C, 0x38, 0x00}},
+      {'S', {0x3C, 0x66, 0x30, 0x18, 0x0C, 0x66, 0x3C, 0x00}},
+      {'@', {0x7C, 0xC6, 0xDE, 0xDE, 0xDE, 0xC0, 0x78, 0x00}},
+      {'~', {0x76, 0xDC, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
+  };
+  set_text_colour(screen, 14);
+  locate(screen, 3, 1);
+  print_text(screen, "A0S@~");
+  for (int i = 0; i < 5; ++i) {
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 8; ++x) {
+        const int expected = (glyphs[i].rows[y] & (0x80 >> x)) != 0 ? 14 : 0;
+        EXPECT_EQ(pixel(i * 8 + x, 16 + y), expected) << glyphs[i].c << " row " << y << " x " << x;
+      }
+    }
+  }
+}
 
 TEST_F(Text, PanelNumbersAndLabels) {
   fill_page(7);

@@ -2,11 +2,15 @@
 #include "host/headless/png_writer.h"
 
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -14,27 +18,49 @@ namespace gb::host {
 
 namespace {
 
-struct PngFailure {
+// What went wrong inside libpng: its own message, or the errno of a write.
+struct PngOutput {
+  std::FILE* file = nullptr;
+  int write_errno = 0;
   std::array<char, 160> message{};
 };
 
 // libpng's error handler must not return: it keeps the reason and jumps
 // back to the setjmp in encode.
 [[noreturn]] void record_png_error(png_structp png, png_const_charp message) {
-  auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
-  std::snprintf(failure->message.data(), failure->message.size(), "%s", message);
+  auto* output = static_cast<PngOutput*>(png_get_error_ptr(png));
+  std::snprintf(output->message.data(), output->message.size(), "%s", message);
   png_longjmp(png, 1);
 }
 
 void ignore_png_warning(png_structp, png_const_charp) {}
 
+// libpng's own writer says only "Write Error"; this one keeps the reason.
+void write_png_data(png_structp png, png_bytep data, png_size_t length) {
+  auto* output = static_cast<PngOutput*>(png_get_io_ptr(png));
+  errno = 0;
+  if (std::fwrite(data, 1, length, output->file) != length || std::fflush(output->file) != 0) {
+    output->write_errno = errno != 0 ? errno : EIO;
+    png_error(png, "write failed");
+  }
+}
+
+void flush_png_data(png_structp png) {
+  auto* output = static_cast<PngOutput*>(png_get_io_ptr(png));
+  if (std::fflush(output->file) != 0) {
+    output->write_errno = errno != 0 ? errno : EIO;
+    png_error(png, "write failed");
+  }
+}
+
 // No object with a destructor lives in this frame, so libpng may jump out of
 // it.  False when libpng reported an error.
-bool encode(png_structp png, png_infop info, std::FILE* file, int width, int height,
+bool encode(png_structp png, png_infop info, PngOutput& output, int width, int height,
             png_colorp palette, png_bytepp rows) {
   if (setjmp(png_jmpbuf(png)) != 0) return false;
-  png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+  png_set_write_fn(png, &output, write_png_data, flush_png_data);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette, static_cast<int>(ports::default_palette.size()));
   png_set_rows(png, info, rows);
@@ -46,7 +72,56 @@ bool encode(png_structp png, png_infop info, std::FILE* file, int width, int hei
   throw std::runtime_error(path + ": " + reason);
 }
 
+// The reason of a failed write, or nothing when the file is whole.
+const char* write_png_file(std::FILE* file, int width, int height,
+                           std::span<const std::uint8_t> pixels, PngOutput& output) {
+  std::array<png_color, ports::default_palette.size()> palette{};
+  for (std::size_t i = 0; i < palette.size(); ++i) {
+    palette[i] = {ports::default_palette[i].red, ports::default_palette[i].green, ports::default_palette[i].blue};
+  }
+  std::array<png_bytep, max_png_height> rows{};
+  for (int y = 0; y < height; ++y) {
+    // libpng only reads the rows that it writes.
+    rows[y] = const_cast<png_bytep>(pixels.data() + static_cast<std::size_t>(y) * width);
+  }
+  output.file = file;
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, &output, record_png_error, ignore_png_warning);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  const bool encoded =
+      info != nullptr && encode(png, info, output, width, height, palette.data(), rows.data());
+  png_destroy_write_struct(&png, &info);
+  const bool closed = std::fclose(file) == 0;
+  const int close_errno = errno;
+  if (!encoded) {
+    if (output.write_errno != 0) return std::strerror(output.write_errno);
+    return output.message[0] != '\0' ? output.message.data() : "libpng could not start";
+  }
+  if (!closed) return std::strerror(close_errno);
+  return nullptr;
+}
+
+// The regular file that `path` stands for: itself, or where its symbolic
+// link leads, so that the rename replaces the file and not the link.
+bool final_path(const char* path, char (&resolved)[PATH_MAX]) {
+  struct stat link {};
+  if (::lstat(path, &link) == 0 && S_ISLNK(link.st_mode) && ::realpath(path, resolved) != nullptr)
+    return true;
+  if (std::strlen(path) >= sizeof resolved) return false;
+  std::strcpy(resolved, path);
+  return true;
+}
+
 }  // namespace
+
+bool partial_png_name(const char* path, char* name, std::size_t size) {
+  const char* slash = std::strrchr(path, '/');
+  const int folder = slash == nullptr ? 0 : static_cast<int>(slash - path + 1);
+  const char* file = path + folder;
+  const int length = std::snprintf(name, size, "%.*s.%s.%ld.partial", folder, path, file,
+                                   static_cast<long>(::getpid()));
+  return length >= 0 && static_cast<std::size_t>(length) < size;
+}
 
 void write_page_png(const std::string& path, ports::PagePixels pixels) {
   write_indexed_png(path, ports::page_width, ports::page_height, pixels);
@@ -58,30 +133,29 @@ void write_indexed_png(const std::string& path, int width, int height,
       pixels.size() != static_cast<std::size_t>(width) * height) {
     fail(path, "the picture's size does not match its pixels");
   }
-  std::array<png_color, ports::default_palette.size()> palette{};
-  for (std::size_t i = 0; i < palette.size(); ++i) {
-    palette[i] = {ports::default_palette[i].red, ports::default_palette[i].green, ports::default_palette[i].blue};
+  PngOutput output;
+  struct stat target {};
+  if (::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) fail(path, std::strerror(errno));
+    if (const char* reason = write_png_file(file, width, height, pixels, output)) fail(path, reason);
+    return;
   }
-  std::array<png_bytep, max_png_height> rows{};
-  for (int y = 0; y < height; ++y) {
-    // libpng only reads the rows that it writes.
-    rows[y] = const_cast<png_bytep>(pixels.data() + static_cast<std::size_t>(y) * width);
-  }
-
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  char resolved[PATH_MAX];
+  char partial[PATH_MAX + 32];
+  if (!final_path(path.c_str(), resolved) || !partial_png_name(resolved, partial, sizeof partial))
+    fail(path, std::strerror(ENAMETOOLONG));
+  std::FILE* file = std::fopen(partial, "wbx");
   if (file == nullptr) fail(path, std::strerror(errno));
-  PngFailure failure;
-  png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, record_png_error, ignore_png_warning);
-  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  const bool encoded = info != nullptr && encode(png, info, file, width, height, palette.data(), rows.data());
-  png_destroy_write_struct(&png, &info);
-  const bool closed = std::fclose(file) == 0;
-  const int close_errno = errno;
-  if (!encoded) {
-    fail(path, failure.message[0] != '\0' ? failure.message.data() : "libpng could not start");
+  if (const char* reason = write_png_file(file, width, height, pixels, output)) {
+    ::unlink(partial);
+    fail(path, reason);
   }
-  if (!closed) fail(path, std::strerror(close_errno));
+  if (std::rename(partial, resolved) != 0) {
+    const int reason = errno;
+    ::unlink(partial);
+    fail(path, std::strerror(reason));
+  }
 }
 
 }  // namespace gb::host

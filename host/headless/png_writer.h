@@ -4,6 +4,7 @@
 // that each pixel's value is its ColourIndex.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -12,7 +13,11 @@
 
 namespace gb::host {
 
-// Each throws std::runtime_error("<path>: <reason>") when the file cannot be written.
+// Each throws std::runtime_error("<path>: <reason>") when the file cannot be
+// written.  A file is written under the partial name beside it and renamed
+// when whole, so that a failed write (a full disk) leaves the old file or
+// none, never a cut one.  A path that names something other than a regular
+// file (a device, a pipe) is written in place.
 // A page, 320 by 200.
 void write_page_png(const std::string& path, ports::PagePixels pixels);
 // The row pointers live on the stack, so a frame is written without allocating.
@@ -20,5 +25,10 @@ inline constexpr int max_png_height = 256;
 // Any picture of width by height (at most max_png_height rows), row by row.
 void write_indexed_png(const std::string& path, int width, int height,
                        std::span<const std::uint8_t> pixels);
+
+// The name under which the file for `path` is written until it is whole:
+// hidden, in the same folder, unique to this process.  False when it does
+// not fit in `size` bytes.
+bool partial_png_name(const char* path, char* name, std::size_t size);
 
 }  // namespace gb::host

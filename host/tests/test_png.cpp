@@ -68,11 +68,19 @@ TEST_F(PngWriter, PixelValuesAreTheirColourIndex) {
   EXPECT_EQ(d.bit_depth, 8);
   EXPECT_EQ(d.colour_type, PNG_COLOR_TYPE_PALETTE);
   EXPECT_EQ(d.interlace, PNG_INTERLACE_NONE);
+  // The 16 colours of the graphics mode, written out here rather than taken
+  // from the table the writer uses, so that a wrong colour fails.
+  const std::uint8_t expected_palette[16][3] = {
+      {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+      {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+      {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+      {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+  };
   ASSERT_EQ(d.palette.size(), 16u);
   for (std::size_t i = 0; i < 16; ++i) {
-    EXPECT_EQ(d.palette[i].red, ports::default_palette[i].red) << i;
-    EXPECT_EQ(d.palette[i].green, ports::default_palette[i].green) << i;
-    EXPECT_EQ(d.palette[i].blue, ports::default_palette[i].blue) << i;
+    EXPECT_EQ(d.palette[i].red, expected_palette[i][0]) << i;
+    EXPECT_EQ(d.palette[i].green, expected_palette[i][1]) << i;
+    EXPECT_EQ(d.palette[i].blue, expected_palette[i][2]) << i;
   }
   EXPECT_EQ(d.pixels, std::vector<std::uint8_t>(page.begin(), page.end()));
 }

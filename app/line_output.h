@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// A file of whole lines: each line reaches the file in one write or not at
+// all, so that a full disk leaves the file ending on a whole line.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace gb::app {
+
+// What ends a run at once when an output cannot be written: "PATH: reason".
+class OutputFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class LineOutput {
+ public:
+  // `name` names the file in the message of a failed write.  Lines go
+  // straight to the file's descriptor, in order with anything else written
+  // to it (the error report on standard output).
+  LineOutput(std::FILE* file, std::string name);
+
+  // False once a write has failed.  The part of the failed line that reached
+  // a regular file is cut off again, and nothing is written after it.
+  bool write(std::string_view line);
+  bool failed() const { return !failure_.empty(); }
+  // "PATH: reason", empty while every write succeeded.
+  const std::string& failure() const { return failure_; }
+
+ private:
+  std::FILE* file_;
+  int fd_;  // -1 for a stream in memory
+  std::string name_;
+  off_t whole_ = -1;  // bytes of whole lines in the file, -1 where it cannot seek
+  std::string failure_;
+};
+
+}  // namespace gb::app

@@ -1,0 +1,271 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "app/outputs.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+
+#include "host/headless/png_writer.h"
+
+namespace gb::app {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool report(const std::string& reason) {
+  std::cerr << "gravelbouncer: " << reason << '\n';
+  return false;
+}
+
+std::string system_reason(const std::string& path, int error = errno) {
+  return path + ": " + std::strerror(error);
+}
+
+// Which file a path names: the device and inode of a regular file that
+// exists, or those of the folder that is to hold a file not made yet, with
+// its name there.  Two names of one file (a link, "./x" and "x") agree.
+struct FileIdentity {
+  bool comparable = false;  // a regular file, or one yet to be made
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::string name;  // in the folder, for a file not made yet
+  bool same_as(const FileIdentity& other) const {
+    return comparable && other.comparable && device == other.device && inode == other.inode &&
+           name == other.name;
+  }
+};
+
+FileIdentity identity_of(const struct stat& info, std::string name = {}) {
+  return {true, info.st_dev, info.st_ino, std::move(name)};
+}
+
+// "-" is the process's standard input or output, as given by `stream`.
+FileIdentity identity_of(const std::string& path, int stream) {
+  struct stat info {};
+  if (path == "-") {
+    if (::fstat(stream, &info) == 0 && S_ISREG(info.st_mode)) return identity_of(info);
+    return {};
+  }
+  if (::stat(path.c_str(), &info) == 0) return S_ISREG(info.st_mode) ? identity_of(info) : FileIdentity{};
+  if (errno != ENOENT) return {};
+  const fs::path given(path);
+  const fs::path folder = given.has_parent_path() ? given.parent_path() : fs::path(".");
+  if (::stat(folder.c_str(), &info) != 0) return {};
+  return identity_of(info, given.filename().string());
+}
+
+struct Role {
+  const char* option;
+  const std::string& path;
+  int stream;
+};
+
+// One file given for two roles would be overwritten while it is read, or
+// hold two outputs mixed.
+bool check_distinct(const Options& options) {
+  const Role roles[] = {{"--keys", options.keys, STDIN_FILENO},
+                        {"--trace", options.trace, STDOUT_FILENO},
+                        {"--record", options.record, STDOUT_FILENO},
+                        {"--screenshot", options.screenshot, STDOUT_FILENO},
+                        {"--wav", options.wav, STDOUT_FILENO}};
+  FileIdentity identities[std::size(roles)];
+  for (std::size_t i = 0; i < std::size(roles); ++i) {
+    if (roles[i].path.empty()) continue;
+    identities[i] = identity_of(roles[i].path, roles[i].stream);
+    for (std::size_t j = 0; j < i; ++j) {
+      if (roles[j].path.empty()) continue;
+      const bool both_stdout = j > 0 && roles[i].path == "-" && roles[j].path == "-";
+      if (both_stdout || identities[i].same_as(identities[j]))
+        return report(std::string(roles[j].option) + " and " + roles[i].option +
+                      " name the same file: " + roles[i].path);
+    }
+  }
+  return true;
+}
+
+// The folder can take a new file: one is made and removed again, under the
+// partial name that the PNG writer will use.
+bool check_can_create(const std::string& path) {
+  char probe[PATH_MAX + 32];
+  if (!host::partial_png_name(path.c_str(), probe, sizeof probe))
+    return report(system_reason(path, ENAMETOOLONG));
+  const int fd = ::open(probe, O_WRONLY | O_CREAT | O_EXCL, 0600);
+  if (fd < 0) return report(system_reason(path));
+  ::close(fd);
+  ::unlink(probe);
+  return true;
+}
+
+bool is_frame_name(const std::string& name) {
+  constexpr std::string_view suffix = ".png";
+  if (!name.ends_with(suffix) || name.size() < 6 + suffix.size()) return false;
+  const std::string_view digits(name.data(), name.size() - suffix.size());
+  return digits.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+}  // namespace
+
+std::string frame_file_in(const std::string& dir) {
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir, error)) {
+    const std::string name = entry.path().filename().string();
+    if (is_frame_name(name)) return name;
+  }
+  return {};
+}
+
+bool OutputFiles::open() {
+  if (!check()) return false;
+  if (!make_frames_dir() || !open_file(options_.trace, files_.trace) ||
+      !open_file(options_.record, files_.record)) {
+    discard();
+    return false;
+  }
+  // The sound file is made last: it empties an old one as it opens.
+  if (!open_wav()) {
+    discard();
+    return false;
+  }
+  // Only now that every file is there is an old trace or recording emptied.
+  for (std::FILE* file : {files_.trace, files_.record}) {
+    struct stat info {};
+    if (file != nullptr && file != stdout && ::fstat(::fileno(file), &info) == 0 &&
+        S_ISREG(info.st_mode) && ::ftruncate(::fileno(file), 0) != 0) {
+      report(system_reason(file == files_.trace ? options_.trace : options_.record));
+      discard();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool OutputFiles::check() {
+  return check_distinct(options_) && check_screenshot() && check_frames_dir();
+}
+
+// The screenshot is written at the end; a place where it cannot be written is
+// found now, before a long run is lost to it.
+bool OutputFiles::check_screenshot() {
+  const std::string& path = options_.screenshot;
+  if (path.empty()) return true;
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return report(path + ": is a directory");
+    if (!S_ISREG(info.st_mode)) return true;  // a device or a pipe, written in place
+  } else if (errno != ENOENT) {
+    return report(system_reason(path));
+  }
+  return check_can_create(path);
+}
+
+bool OutputFiles::check_frames_dir() {
+  const std::string& dir = options_.frames;
+  if (dir.empty()) return true;
+  struct stat info {};
+  if (::stat(dir.c_str(), &info) != 0) {
+    if (errno == ENOENT) return true;  // made with the other files
+    return report(system_reason(dir));
+  }
+  if (!S_ISDIR(info.st_mode)) return report(dir + ": not a directory");
+  const std::string frame = frame_file_in(dir);
+  if (!frame.empty())
+    return report(dir + ": holds frames of another run (" + frame +
+                  "); empty it or name a new folder");
+  return check_can_create((fs::path(dir) / "000000.png").string());
+}
+
+bool OutputFiles::open_file(const std::string& path, std::FILE*& file) {
+  if (path.empty()) return true;
+  if (path == "-") {
+    file = stdout;
+    return true;
+  }
+  // Made new, or opened as it is: an old file is emptied only once every
+  // output has been made.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+  if (fd >= 0) {
+    created_.push_back(path);
+  } else if (errno == EEXIST) {
+    fd = ::open(path.c_str(), O_WRONLY);
+  }
+  if (fd < 0) return report(system_reason(path));
+  file = ::fdopen(fd, "w");
+  if (file == nullptr) {
+    ::close(fd);
+    return report(system_reason(path));
+  }
+  return true;
+}
+
+bool OutputFiles::make_frames_dir() {
+  const std::string& dir = options_.frames;
+  if (dir.empty()) return true;
+  fs::path outermost_missing;
+  std::error_code error;
+  for (fs::path p = fs::path(dir); !p.empty() && !fs::exists(p, error); p = p.parent_path()) {
+    outermost_missing = p;
+    if (p == p.parent_path()) break;
+  }
+  fs::create_directories(dir, error);
+  if (error) return report(dir + ": " + error.message());
+  created_dir_ = outermost_missing.string();
+  if (created_dir_.empty()) return true;
+  return check_can_create((fs::path(dir) / "000000.png").string());
+}
+
+bool OutputFiles::open_wav() {
+  const std::string& path = options_.wav;
+  if (path.empty()) return true;
+  struct stat info {};
+  const bool existed = ::stat(path.c_str(), &info) == 0;
+  try {
+    wav_.emplace(path);
+  } catch (const std::runtime_error& e) {
+    return report(e.what());
+  }
+  if (!existed) created_.push_back(path);
+  files_.wav = &*wav_;
+  return true;
+}
+
+void OutputFiles::discard() {
+  close_all();
+  remove_created();
+}
+
+bool OutputFiles::close_all() {
+  bool ok = true;
+  const auto close = [&ok](std::FILE*& file, const std::string& path) {
+    if (file == nullptr) return;
+    errno = 0;
+    const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
+    const int flush_errno = errno;
+    const bool closed = file == stdout || std::fclose(file) == 0;
+    if (!flushed || !closed) ok = report(system_reason(path, !flushed && flush_errno != 0 ? flush_errno : errno));
+    file = nullptr;
+  };
+  close(files_.trace, options_.trace);
+  close(files_.record, options_.record);
+  return ok;
+}
+
+void OutputFiles::remove_created() {
+  wav_.reset();
+  files_.wav = nullptr;
+  for (const std::string& path : created_) std::remove(path.c_str());
+  created_.clear();
+  if (!created_dir_.empty()) {
+    std::error_code ignored;
+    fs::remove_all(created_dir_, ignored);
+    created_dir_.clear();
+  }
+}
+
+}  // namespace gb::app

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The output files of a run, checked and made before the first pass, so that
+// a long run is never lost to a file that could not be written at its end.
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "app/play.h"
+#include "host/headless/png_writer.h"
+#include "host/wav_file.h"
+
+namespace gb::app {
+
+// A folder of frames may not hold frame files already: two runs would mix.
+// The name of the first one found, empty when there is none.
+std::string frame_file_in(const std::string& dir);
+
+class OutputFiles {
+ public:
+  explicit OutputFiles(const Options& options) : options_(options) {
+    files_.write_page = &host::write_page_png;
+  }
+  ~OutputFiles() { close_all(); }
+  OutputFiles(const OutputFiles&) = delete;
+  OutputFiles& operator=(const OutputFiles&) = delete;
+
+  // Checks every output and makes the files; the reason on standard error
+  // and false when one cannot be made, with nothing on disk changed.
+  bool open();
+  const RunFiles& files() const { return files_; }
+
+  // Nothing was played: the files made for the run are taken back.
+  void discard();
+  // False when written data did not reach its file; the reason is on standard error.
+  bool close_all();
+
+ private:
+  bool check();
+  bool check_screenshot();
+  bool check_frames_dir();
+  bool open_file(const std::string& path, std::FILE*& file);
+  bool make_frames_dir();
+  bool open_wav();
+  void remove_created();
+
+  const Options& options_;
+  std::optional<host::WavFile> wav_;
+  RunFiles files_;
+  std::vector<std::string> created_;  // files made by this run
+  std::string created_dir_;           // the outermost folder made for the frames
+};
+
+}  // namespace gb::app
