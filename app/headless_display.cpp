@@ -8,6 +8,7 @@ namespace gb::app {
 
 void HeadlessDisplay::show(ports::PagePixels) {
   clock_.advance_frame();
+  if (sound_ != nullptr) sound_->render_to_now();
   if (host::StopSignals::requested()) throw ports::QuitRequest{};
 }
 

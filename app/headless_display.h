@@ -4,19 +4,24 @@
 #pragma once
 
 #include "console/ports/display.h"
+#include "host/headless/rendered_speaker.h"
 #include "host/virtual_clock.h"
 
 namespace gb::app {
 
 class HeadlessDisplay final : public ports::Display {
  public:
-  explicit HeadlessDisplay(host::VirtualClock& clock) : clock_(clock) {}
+  // A speaker that saves its sound is rendered up to every shown pass, so
+  // that its file keeps up with the game.
+  explicit HeadlessDisplay(host::VirtualClock& clock, host::RenderedSpeaker* sound = nullptr)
+      : clock_(clock), sound_(sound) {}
   void set_graphics_mode(bool) override {}
   // Throws ports::QuitRequest once a stop signal came.
   void show(ports::PagePixels) override;
 
  private:
   host::VirtualClock& clock_;
+  host::RenderedSpeaker* sound_;
 };
 
 }  // namespace gb::app

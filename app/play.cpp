@@ -58,6 +58,9 @@ RunObserver::RunObserver(const Options& options, const KeyScript& script, const 
     : options_(options),
       screen_(screen),
       feeder_(script.keys, hosts.buffer),
+      // A window's WAV file is written on a thread of its own, and what went
+      // wrong is told when the device closes.
+      wav_(options.headless ? files.wav : nullptr),
       keys_(hosts.keys),
       write_page_(files.write_page) {
   if (files.trace != nullptr) trace_.emplace(files.trace, output_name(options.trace));
@@ -109,6 +112,7 @@ void RunObserver::sound_queued(const console::SoundEntry& entry) {
 void RunObserver::end_on_failed_output() const {
   if (trace_ && trace_->output().failed()) throw OutputFailure(trace_->output().failure());
   if (recorder_ && recorder_->output().failed()) throw OutputFailure(recorder_->output().failure());
+  if (wav_ != nullptr && !wav_->error().empty()) throw OutputFailure(wav_->error());
 }
 
 void RunObserver::end_recording() {

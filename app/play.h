@@ -69,7 +69,8 @@ class RunObserver final : public game::PassObserver, public console::Events {
 
  private:
   void fail(std::string reason);
-  // Throws OutputFailure once the trace or the recording could not be written.
+  // Throws OutputFailure once the trace, the recording or a headless run's WAV
+  // file could not be written.
   void end_on_failed_output() const;
 
   const Options& options_;
@@ -78,6 +79,7 @@ class RunObserver final : public game::PassObserver, public console::Events {
   std::optional<TraceWriter> trace_;
   std::optional<Recorder> recorder_;
   std::optional<FrameWriter> frames_;
+  const host::WavFile* wav_;
   ports::KeySource& keys_;
   PageWriter write_page_;
   std::string failure_;

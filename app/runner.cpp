@@ -27,9 +27,9 @@ RunResult run_headless(const Options& options, const KeyScript& script, const Ru
   console::Runtime runtime(terminal, false);
   host::VirtualClock clock(options.clock, options.fps);
   for (const float seed : script.seeds) clock.add_seed(seed);
-  HeadlessDisplay display(clock);
   ports::KeyBuffer buffer;
   if (files.wav == nullptr) {
+    HeadlessDisplay display(clock);
     host::SilentSpeaker speaker;
     return {play_game(runtime, {display, buffer, buffer, clock, speaker, clock}, options, script,
                       files),
@@ -37,10 +37,12 @@ RunResult run_headless(const Options& options, const KeyScript& script, const Ru
   }
   host::SpeakerVoice voice(host::WavFile::sample_rate, options.volume, options.speaker);
   host::RenderedSpeaker speaker(clock, voice, *files.wav);
+  HeadlessDisplay display(clock, &speaker);
   const int status = play_game(runtime, {display, buffer, buffer, clock, speaker, clock}, options,
                                script, files);
   speaker.render_to_now();
-  return {speaker.ok() ? status : sound_not_saved(files.wav->error(), status), true};
+  // A file that failed during the run has ended it already, with its reason.
+  return {speaker.ok() || status != 0 ? status : sound_not_saved(files.wav->error(), status), true};
 }
 
 int sound_not_saved(const std::string& reason, int status) {

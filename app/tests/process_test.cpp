@@ -261,6 +261,22 @@ TEST_F(SmallFileSystem, LeavesWholeLinesAndWholeFramesOnly) {
   EXPECT_FALSE(std::filesystem::exists(mount_ + "/last.png"));
 }
 
+// The sound is rendered with every shown pass, so a WAV file that fills the
+// disk ends the run there too, even in a menu where nothing sounds.
+TEST_F(SmallFileSystem, AWavFileThatFillsTheDiskEndsTheRunAtOnce) {
+  const std::string wav = mount_ + "/sound.wav";
+  const ChildResult result = run_program(
+      {"--headless", "--passes", "1000000000", "--wav", wav});  // the menu, from the second pass on
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "gravelbouncer: " + wav + ": write: No space left on device\n");
+  const std::string bytes = read_file(wav);
+  ASSERT_GE(bytes.size(), 44u);
+  std::uint32_t data = 0;
+  for (int i = 3; i >= 0; --i) data = data << 8 | static_cast<std::uint8_t>(bytes[40 + static_cast<std::size_t>(i)]);
+  EXPECT_GT(data, 0u);
+  EXPECT_LE(data, bytes.size() - 44) << "the header counts only what was written";
+}
+
 TEST_F(Program, HelpAndVersion) {
   const ChildResult version = run_program({"--version"});
   EXPECT_EQ(version.status, 0);
