@@ -281,6 +281,19 @@ async function replay(browser, base) {
     assert(differing === 0, differing + " channel values differ");
   });
   await page.screenshot({ path: path.join(work, "replay-page.png") });
+  await check("a bad replay request is refused with its reason", async () => {
+    const cases = [
+      ["keys=/fixtures/replay.keys&passes=0", "passes=0: not a number of passes"],
+      ["keys=/fixtures/replay.keys", "passes=N is needed"],
+      ["keys=/fixtures/missing.keys&passes=5", "/fixtures/missing.keys: 404"],
+    ];
+    for (const [query, reason] of cases) {
+      await page.goto(base + "/index.html?" + query);
+      await page.waitForFunction(() => document.title === "GRAVELBOUNCER refused", { timeout: 10000 });
+      const text = await page.evaluate(() => document.getElementById("console").textContent);
+      assert(text.includes(reason), query + ": " + JSON.stringify(text));
+    }
+  });
   await page.close();
 }
 
