@@ -16,7 +16,7 @@ RunResult run_window(const Options&, const KeyScript&, const RunFiles&, Settings
           false};
 }
 
-// Without the window there is no audio device to leave behind.
+// No audio device can be left behind.
 void exit_program(int status) { std::exit(status); }
 
 }  // namespace gb::app

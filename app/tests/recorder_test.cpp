@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 namespace gb::app {
@@ -97,7 +98,6 @@ TEST(Recorder, EachLineReachesTheFileAsItIsMadeAndTheEndCountsThePasses) {
   std::fclose(file);
   std::remove(name);
 }
-
 
 }  // namespace
 }  // namespace gb::app

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The recorder behind the window's own keyboard: a replay of what it wrote
-// polls what the window polled.
+// A recording of keys typed on the window's keyboard replays as it was played.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
