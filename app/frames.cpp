@@ -3,8 +3,6 @@
 
 #include <cstdio>
 
-#include "host/headless/png_writer.h"
-
 namespace gb::app {
 
 namespace {
@@ -19,7 +17,8 @@ std::size_t frame_name(std::int64_t index, char (&name)[name_capacity]) {
 
 }  // namespace
 
-FrameWriter::FrameWriter(const std::string& dir) : dir_(dir) {
+FrameWriter::FrameWriter(const std::string& dir, PageWriter write_page)
+    : dir_(dir), write_page_(write_page) {
   path_.reserve(dir.size() + name_capacity);
 }
 
@@ -27,7 +26,7 @@ void FrameWriter::write(std::int64_t index, ports::PagePixels pixels) {
   char name[name_capacity];
   const std::size_t length = frame_name(index, name);
   path_.assign(dir_).append(name, length);  // within the reserved room: no allocation
-  host::write_page_png(path_, pixels);
+  write_page_(path_, pixels);
 }
 
 }  // namespace gb::app

@@ -5,7 +5,7 @@
 
 #include "console/ports/display.h"
 #include "host/headless/rendered_speaker.h"
-#include "host/headless/virtual_clock.h"
+#include "host/virtual_clock.h"
 
 namespace gb::app {
 

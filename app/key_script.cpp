@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/key_script.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -177,14 +178,24 @@ bool read_line(std::istream& in, std::string& line) {
   }
 }
 
-}  // namespace
+// One line of text in memory, cut as read_line cuts one.
+bool take_line(std::string_view& text, std::string& line) {
+  if (text.empty()) return false;
+  const std::size_t end = std::min(text.find('\n'), text.size());
+  line.assign(text.substr(0, std::min(end, max_line_bytes + 1)));
+  text.remove_prefix(std::min(end + 1, text.size()));
+  return true;
+}
 
-KeyScript parse_key_script(std::istream& in, const std::string& name) {
+// The lines that next_line(line) gives, checked against the limits and
+// parsed in order.
+template <class NextLine>
+KeyScript parse_lines(NextLine next_line, const std::string& name) {
   KeyScript script;
   std::string line;
   line.reserve(max_line_bytes);
   std::size_t script_bytes = 0;
-  for (int line_number = 1; read_line(in, line); ++line_number) {
+  for (int line_number = 1; next_line(line); ++line_number) {
     const LineParser parser(name, line_number);
     if (line.size() > max_line_bytes)
       parser.fail("line is longer than " + std::to_string(max_line_bytes) + " bytes");
@@ -194,8 +205,19 @@ KeyScript parse_key_script(std::istream& in, const std::string& name) {
     if (line.starts_with('#')) continue;
     parse_line(line, parser, script);
   }
+  return script;
+}
+
+}  // namespace
+
+KeyScript parse_key_script(std::istream& in, const std::string& name) {
+  KeyScript script = parse_lines([&in](std::string& line) { return read_line(in, line); }, name);
   if (in.bad()) throw ScriptError(name + ": read error");
   return script;
+}
+
+KeyScript parse_key_script(std::string_view text, const std::string& name) {
+  return parse_lines([&text](std::string& line) { return take_line(text, line); }, name);
 }
 
 KeyScript load_key_script(const std::string& path) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/ports/keys.h"
@@ -34,6 +35,8 @@ class ScriptError : public std::runtime_error {
 
 // `name` is the file name used in error messages.
 KeyScript parse_key_script(std::istream& in, const std::string& name);
+// The same from text in memory (a page's fetched script), without a stream.
+KeyScript parse_key_script(std::string_view text, const std::string& name);
 // "-" reads standard input.
 KeyScript load_key_script(const std::string& path);
 

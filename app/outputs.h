@@ -9,16 +9,11 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/play.h"
+#include "host/headless/png_writer.h"
 #include "host/wav_file.h"
 
 namespace gb::app {
-
-// The output files of a run, opened only once its input has been checked.
-struct RunFiles {
-  std::FILE* trace = nullptr;
-  std::FILE* record = nullptr;
-  host::WavFile* wav = nullptr;
-};
 
 // A folder of frames may not hold frame files already: two runs would mix.
 // The name of the first one found, empty when there is none.
@@ -26,7 +21,9 @@ std::string frame_file_in(const std::string& dir);
 
 class OutputFiles {
  public:
-  explicit OutputFiles(const Options& options) : options_(options) {}
+  explicit OutputFiles(const Options& options) : options_(options) {
+    files_.write_page = &host::write_page_png;
+  }
   ~OutputFiles() { close_all(); }
   OutputFiles(const OutputFiles&) = delete;
   OutputFiles& operator=(const OutputFiles&) = delete;

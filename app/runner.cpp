@@ -9,7 +9,7 @@
 #include "host/headless/png_writer.h"
 #include "host/headless/rendered_speaker.h"
 #include "host/headless/stdio_terminal.h"
-#include "host/headless/virtual_clock.h"
+#include "host/virtual_clock.h"
 #include "host/stop_signals.h"
 
 namespace gb::app {
@@ -19,147 +19,7 @@ namespace {
 constexpr int bad_input = 2;
 constexpr int failed_output = 1;
 
-// The console services of a run, created once; the pages are too large for
-// the stack of a thread, so the whole set lives on the heap.
-struct Services {
-  Services(Hosts hosts, const Options& options, const KeyScript& script, const RunFiles& files)
-      : screen(hosts.display),
-        observer(options, script, files, screen, hosts),
-        keyboard(observer.key_source()),
-        sound(hosts.ticks, hosts.speaker, &observer),
-        clock(hosts.time, &observer),
-        console{screen, keyboard, sound, random, clock} {}
-
-  console::Screen screen;
-  RunObserver observer;
-  console::Keyboard keyboard;
-  console::Sound sound;
-  console::Random random;
-  console::Clock clock;
-  console::Console console;
-  game::GameState state{};
-};
-
-void register_shutdown_steps(console::Runtime& runtime, Services& services, Hosts hosts) {
-  runtime.register_shutdown(console::ShutdownSlot::sound_off, [&services] {
-    services.observer.end_recording();
-    services.sound.stop_player();
-  });
-  runtime.register_shutdown(console::ShutdownSlot::display_back, [&services] {
-    services.observer.write_screenshot();
-    services.screen.restore_text_mode();
-  });
-  // Keys typed from here on belong to nobody.
-  runtime.register_shutdown(console::ShutdownSlot::input_back, [&buffer = hosts.buffer] {
-    buffer.set_listener(nullptr);
-    buffer.clear();
-  });
-}
-
-// The name of an output in messages, as the command line gave it; a run
-// handed its files without names (a test) calls it the trace.
-std::string output_name(const std::string& path) { return path.empty() ? "trace" : path; }
-
 }  // namespace
-
-RunObserver::RunObserver(const Options& options, const KeyScript& script, const RunFiles& files,
-                         const console::Screen& screen, Hosts hosts)
-    : options_(options),
-      screen_(screen),
-      feeder_(script.keys, hosts.buffer),
-      // A window's WAV file is written on a thread of its own, and what went
-      // wrong is told when the device closes.
-      wav_(options.headless ? files.wav : nullptr),
-      keys_(hosts.keys) {
-  if (files.trace != nullptr) trace_.emplace(files.trace, output_name(options.trace));
-  if (files.record != nullptr) {
-    recorder_.emplace(files.record, output_name(options.record), hosts.keys);
-    hosts.buffer.set_listener(&*recorder_);
-  }
-  if (!options.frames.empty()) frames_.emplace(options.frames);
-}
-
-ports::KeySource& RunObserver::key_source() {
-  if (recorder_) return *recorder_;
-  return keys_;
-}
-
-void RunObserver::pass_begins(std::int64_t index) {
-  end_on_failed_output();  // a key recorded while the last page was shown
-  if (recorder_) recorder_->pass_begins(index);
-  feeder_.feed(index);
-}
-
-bool RunObserver::pass_ended(const game::PassReport& report) {
-  if (trace_) trace_->pass_ended(report);
-  if (frames_ && report.end == game::PassEnd::shown) {
-    try {
-      frames_->write(report.index, screen_.visible_page().pixels);
-    } catch (const std::runtime_error& e) {
-      throw OutputFailure(e.what());
-    }
-  }
-  end_on_failed_output();
-  return !(options_.passes && report.index + 1 >= *options_.passes);
-}
-
-void RunObserver::seed_read(console::Single value) {
-  if (trace_) trace_->seed_read(value);
-  if (recorder_) recorder_->seed_read(value);
-  end_on_failed_output();
-}
-
-void RunObserver::sound_queued(const console::SoundEntry& entry) {
-  if (trace_) trace_->sound_queued(entry);
-  end_on_failed_output();
-}
-
-// Called from the game's own steps only, where unwinding to the runtime is
-// an orderly end; a key recorded inside the window's event handling is
-// reported at the next of them.
-void RunObserver::end_on_failed_output() const {
-  if (trace_ && trace_->output().failed()) throw OutputFailure(trace_->output().failure());
-  if (recorder_ && recorder_->output().failed()) throw OutputFailure(recorder_->output().failure());
-  if (wav_ != nullptr && !wav_->error().empty()) throw OutputFailure(wav_->error());
-}
-
-void RunObserver::end_recording() {
-  if (recorder_) recorder_->end_recording();
-}
-
-void RunObserver::write_screenshot() {
-  if (options_.screenshot.empty()) return;
-  try {
-    host::write_page_png(options_.screenshot, screen_.visible_page().pixels);
-  } catch (const std::runtime_error& e) {
-    fail(e.what());
-  }
-}
-
-void RunObserver::fail(std::string reason) {
-  if (failure_.empty()) failure_ = std::move(reason);
-}
-
-int RunObserver::finish(int status) {
-  if (failure_.empty()) return status;
-  std::cerr << "gravelbouncer: " << failure_ << '\n';
-  return status == 0 ? failed_output : status;
-}
-
-int play_game(console::Runtime& runtime, Hosts hosts, const Options& options,
-              const KeyScript& script, const RunFiles& files) {
-  const auto services = std::make_unique<Services>(hosts, options, script, files);
-  register_shutdown_steps(runtime, *services, hosts);
-  try {
-    const int status = runtime.start_runtime(
-        [&s = *services] { game::start_program(s.state, s.console, &s.observer); });
-    return services->observer.finish(status);
-  } catch (const OutputFailure& e) {
-    // The runtime has shut down in order; the first failure is the reason.
-    std::cerr << "gravelbouncer: " << e.what() << '\n';
-    return failed_output;
-  }
-}
 
 RunResult run_headless(const Options& options, const KeyScript& script, const RunFiles& files) {
   const host::StopSignals stop_signals;

@@ -211,10 +211,25 @@ double SpeakerVoice::naive_value() const {
   return high_ ? 1.0 : -1.0;
 }
 
+SampleClock::SampleClock(int sample_rate)
+    : tick_period_(std::uint64_t{ports::cycles_per_player_tick} * static_cast<std::uint64_t>(sample_rate)) {}
+
+int SampleClock::frames_to_tick(int frames) const {
+  const std::uint64_t to_tick = (units_to_tick() + sample_units - 1) / sample_units;
+  return static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(frames), to_tick));
+}
+
+bool SampleClock::advance(int frames) {
+  since_tick_ += static_cast<std::uint64_t>(frames) * sample_units;
+  if (since_tick_ < tick_period_) return false;
+  since_tick_ -= tick_period_;
+  return true;
+}
+
 SampleTicks::SampleTicks(int sample_rate, std::chrono::nanoseconds stall_limit)
     : sample_rate_(sample_rate),
-      tick_period_(std::uint64_t{ports::cycles_per_player_tick} * sample_rate),
       stall_limit_(stall_limit),
+      clock_(sample_rate),
       next_tick_due_(Clock::now()) {
   if (stall_limit_.count() > 0) stand_in_thread_ = std::thread([this] { stand_in(); });
 }
@@ -231,25 +246,13 @@ std::chrono::nanoseconds SampleTicks::units_to_time(std::uint64_t units) const {
 }
 
 void SampleTicks::render(SpeakerVoice& voice, float* out, int frames) {
-  constexpr std::uint64_t sample_length = ports::timer_clock_hz;
   std::lock_guard lock(clock_mutex_);
   standing_in_ = false;  // samples flow: their ticks again
   ++renders_;
   // The block plays from about now: its end, and the next tick after it.
-  next_tick_due_ = Clock::now() + units_to_time(static_cast<std::uint64_t>(frames) * sample_length +
-                                                tick_period_ - since_tick_);
-  while (frames > 0) {
-    const std::uint64_t to_tick = (tick_period_ - since_tick_ + sample_length - 1) / sample_length;
-    const int n = static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(frames), to_tick));
-    voice.render(out, n);
-    out += n;
-    frames -= n;
-    since_tick_ += static_cast<std::uint64_t>(n) * sample_length;
-    if (since_tick_ >= tick_period_) {
-      since_tick_ -= tick_period_;
-      gate_.deliver();
-    }
-  }
+  next_tick_due_ = Clock::now() + units_to_time(static_cast<std::uint64_t>(frames) *
+                                                SampleClock::sample_units + clock_.units_to_tick());
+  clock_.render(voice, out, frames, [this] { gate_.deliver(); });
 }
 
 // While the player runs: asleep until the samples are a stall limit late,

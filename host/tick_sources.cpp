@@ -99,8 +99,10 @@ RealtimeTicks::~RealtimeTicks() {
 
 void RealtimeTicks::run() {
   while (gate_.wait_started()) {
-    const auto started = std::chrono::steady_clock::now();
-    for (std::uint64_t k = 1; gate_.sleep_until(started + tick_time(k)); ++k) gate_.deliver();
+    for (TickDeadlines deadlines(TickDeadlines::Clock::now()); gate_.sleep_until(deadlines.next());
+         deadlines.passed()) {
+      gate_.deliver();
+    }
   }
 }
 

@@ -95,4 +95,20 @@ class RealtimeTicks final : public GatedTicks {
 // The time of player tick k after a start, exactly: k * 2048 / 1193180 s.
 std::chrono::nanoseconds tick_time(std::uint64_t k);
 
+// The absolute deadlines of the player's ticks in real time, counted from the
+// start of the player, so that waking late does not make the ticks drift.
+class TickDeadlines {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  explicit TickDeadlines(Clock::time_point start) : start_(start) {}
+  Clock::time_point next() const { return start_ + tick_time(next_); }
+  // The tick at next() has been delivered.
+  void passed() { ++next_; }
+
+ private:
+  Clock::time_point start_;
+  std::uint64_t next_ = 1;
+};
+
 }  // namespace gb::host

@@ -12,9 +12,32 @@ namespace {
 
 using ports::KeyEvent;
 
-KeyScript parse(const std::string& text) {
+KeyScript parse_stream(const std::string& text) {
   std::istringstream in(text);
   return parse_key_script(in, "keys.txt");
+}
+
+// What the stream gives; the same text already in memory (a page's fetched
+// script) must give the same script or the same error.
+KeyScript parse(const std::string& text) {
+  std::string text_error;
+  KeyScript from_text;
+  try {
+    from_text = parse_key_script(std::string_view(text), "keys.txt");
+  } catch (const ScriptError& e) {
+    text_error = e.what();
+  }
+  try {
+    KeyScript from_stream = parse_stream(text);
+    EXPECT_EQ(text_error, "");
+    EXPECT_EQ(from_text.keys, from_stream.keys);
+    EXPECT_EQ(from_text.seeds, from_stream.seeds);
+    EXPECT_EQ(from_text.end, from_stream.end);
+    return from_stream;
+  } catch (const ScriptError& e) {
+    EXPECT_EQ(text_error, e.what());
+    throw;
+  }
 }
 
 // The error a script gives, or "accepted".

@@ -186,9 +186,11 @@ TEST_F(Program, AStopSignalEndsAHeadlessRunAsQuitDoes) {
     const Trace t = parse_trace(result.out);
     ASSERT_FALSE(t.passes.empty()) << signal;
     EXPECT_GE(t.all.size(), 100u);
-    // Whole lines, up to the last pass that ended.
+    // Whole lines, up to the last pass that ended: the stop takes effect at
+    // the page copy of the pass it finds, and what that pass queued before
+    // it (a bounce note, say) may follow the last pass line.
     EXPECT_TRUE(result.out.ends_with("\n")) << signal;
-    EXPECT_EQ(t.all.back(), t.passes.back());
+    for (const std::string& line : t.all) EXPECT_TRUE(line.starts_with("{") && line.ends_with("}")) << line;
     EXPECT_TRUE(t.passes.back().ends_with("]]}}")) << t.passes.back();
     EXPECT_EQ(member(t.passes.back(), "pass"), std::to_string(t.passes.size() - 1));
     EXPECT_TRUE(std::filesystem::exists(shot)) << signal;

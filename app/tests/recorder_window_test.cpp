@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,8 +50,7 @@ class ArrivingDuringThePoll final : public ports::KeySource {
 };
 
 std::vector<console::KeyString> replayed_polls(const std::string& recording, int passes) {
-  std::istringstream in(recording);
-  const KeyScript script = parse_key_script(in, "recording");
+  const KeyScript script = parse_key_script(recording, "recording");
   ports::KeyBuffer buffer;
   KeyFeeder feeder(script.keys, buffer);
   console::Keyboard keyboard(buffer);

@@ -6,7 +6,7 @@
 #include "console/fuzz/fuzz_input.h"
 #include "console/process.h"
 #include "console/sound.h"
-#include "host/headless/virtual_clock.h"
+#include "host/virtual_clock.h"
 
 namespace {
 

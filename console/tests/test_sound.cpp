@@ -10,7 +10,7 @@
 #include "console/events.h"
 #include "console/process.h"
 #include "console/sound.h"
-#include "host/headless/virtual_clock.h"
+#include "host/virtual_clock.h"
 
 namespace gb::console {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "console/ports/sound.h"
-#include "host/headless/virtual_clock.h"
+#include "host/virtual_clock.h"
 #include "host/speaker_voice.h"
 #include "host/wav_file.h"
 

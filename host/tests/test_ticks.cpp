@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "console/sound.h"
-#include "host/headless/virtual_clock.h"
+#include "host/virtual_clock.h"
 #include "console/ports/quit.h"
 #include "host/speaker_voice.h"
 #include "host/tick_sources.h"

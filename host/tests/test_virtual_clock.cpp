@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/headless/virtual_clock.h"
+#include "host/virtual_clock.h"
 
 namespace gb::host {
 namespace {

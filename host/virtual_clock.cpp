@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "host/headless/virtual_clock.h"
+#include "host/virtual_clock.h"
 
 #include <stdexcept>
 

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "host/web/page_display.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+
+namespace gb::host {
+
+namespace {
+
+// How long a replay runs before it gives the browser a turn.
+constexpr double replay_slice_ms = 100;
+
+EM_JS(void, page_draw, (const std::uint32_t* rgba), {
+  gbPage.draw(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4));
+});
+
+EM_JS(double, page_now, (), { return performance.now(); });
+
+// The time of the first animation frame at or after `earliest`.
+EM_ASYNC_JS(double, page_wait_frame, (double earliest), {
+  return await new Promise(function(resolve) {
+    function frame(time) {
+      if (time >= earliest) {
+        gbPage.framePlayed(time);
+        resolve(time);
+      } else {
+        requestAnimationFrame(frame);
+      }
+    }
+    requestAnimationFrame(frame);
+  });
+});
+
+}  // namespace
+
+PageCanvas::PageCanvas() {
+  for (std::size_t i = 0; i < colours_.size(); ++i) {
+    const ports::Rgb c = ports::default_palette[i];
+    colours_[i] = 0xFF000000u | std::uint32_t{c.blue} << 16 | std::uint32_t{c.green} << 8 | c.red;
+  }
+}
+
+void PageCanvas::draw(ports::PagePixels pixels) {
+  std::transform(pixels.begin(), pixels.end(), rgba_.begin(),
+                 [this](std::uint8_t index) { return colours_[index & 15]; });
+  page_draw(rgba_.data());
+}
+
+void PageDisplay::set_graphics_mode(bool graphics) {
+  // Entering the mode makes every page black; it is shown black at once.
+  static constexpr std::array<std::uint8_t, ports::page_pixels> black{};
+  if (graphics) canvas_.draw(ports::PagePixels(black));
+}
+
+void PageDisplay::show(ports::PagePixels pixels) {
+  canvas_.draw(pixels);
+  slots_.reached(page_wait_frame(slots_.next(page_now())));
+}
+
+void ReplayDisplay::show(ports::PagePixels pixels) {
+  std::copy(pixels.begin(), pixels.end(), last_.begin());
+  clock_.advance_frame();
+  const double now = page_now();
+  if (yielded_ms_ == 0) yielded_ms_ = now;
+  if (now - yielded_ms_ < replay_slice_ms) return;
+  draw_last();
+  emscripten_sleep(0);
+  yielded_ms_ = page_now();
+}
+
+}  // namespace gb::host

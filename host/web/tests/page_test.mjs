@@ -1,0 +1,356 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Plays the web page in the machine's own Chromium, headless, against a
+// server on 127.0.0.1, and replays a key script there against the native
+// headless runner.  Also measures what the page costs: its size, its load
+// time, its frame pacing and its replay speed.
+//
+//   node page_test.mjs SITE_DIR GRAVELBOUNCER [--measure]
+//
+// CHROMIUM names the browser (default: chromium on PATH, or /usr/bin/chromium).
+import { execFileSync, spawnSync } from "node:child_process";
+import fs from "node:fs";
+import http from "node:http";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import zlib from "node:zlib";
+import puppeteer from "puppeteer-core";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const [siteArg, nativeRunner, ...flags] = process.argv.slice(2);
+const siteDir = siteArg && path.resolve(siteArg);
+if (!siteDir || !nativeRunner) {
+  console.error("usage: node page_test.mjs SITE_DIR GRAVELBOUNCER [--measure]");
+  process.exit(2);
+}
+const measuring = flags.includes("--measure");
+const replayPasses = 3000;
+
+// ---- the native headless runner's view of the replay -------------------------------------
+
+const work = fs.mkdtempSync(path.join(os.tmpdir(), "gravelbouncer-page-"));
+const keysFile = path.join(here, "replay.keys");
+const nativeTrace = path.join(work, "native.jsonl");
+const nativeShot = path.join(work, "native.png");
+
+function runNative(passes = replayPasses, trace = nativeTrace) {
+  const started = process.hrtime.bigint();
+  const run = spawnSync(nativeRunner, ["--headless", "--passes", String(passes), "--keys", keysFile,
+                                       "--trace", trace, "--screenshot", nativeShot]);
+  const seconds = Number(process.hrtime.bigint() - started) / 1e9;
+  if (run.status !== 0) throw new Error("native runner failed: " + run.stderr);
+  return seconds;
+}
+
+// ---- a static server on 127.0.0.1 ------------------------------------------------------
+
+const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
+                ".png": "image/png", ".keys": "text/plain" };
+const routes = { "/fixtures/replay.keys": keysFile, "/fixtures/native.png": nativeShot };
+
+function serve() {
+  const server = http.createServer((request, response) => {
+    const url = new URL(request.url, "http://127.0.0.1");
+    const file = routes[url.pathname] ??
+                 path.join(siteDir, path.normalize(url.pathname === "/" ? "/index.html" : url.pathname));
+    if (!file.startsWith(siteDir) && !Object.values(routes).includes(file)) {
+      response.writeHead(403).end();
+      return;
+    }
+    fs.readFile(file, (error, data) => {
+      if (error) { response.writeHead(404).end(); return; }
+      response.writeHead(200, { "Content-Type": types[path.extname(file)] ?? "application/octet-stream",
+                                "Cache-Control": "no-store" });
+      response.end(data);
+    });
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+// ---- the browser -----------------------------------------------------------------------
+
+function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  try {
+    return execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim();
+  } catch {
+    return "/usr/bin/chromium";
+  }
+}
+
+function launch() {
+  const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+                "--disable-component-update", "--disable-sync", "--autoplay-policy=no-user-gesture-required",
+                "--user-data-dir=" + fs.mkdtempSync(path.join(work, "profile-"))];
+  if (process.getuid?.() === 0) args.push("--no-sandbox");
+  return puppeteer.launch({ executablePath: chromiumPath(), headless: true, args, defaultViewport: { width: 800, height: 640 } });
+}
+
+// ---- what the canvas shows -------------------------------------------------------------
+
+// Counts and places the canvas's pixels of a few colours, in the page itself.
+function canvasSummary(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById("screen");
+    const data = canvas.getContext("2d").getImageData(0, 0, 320, 200).data;
+    const at = (x, y) => { const i = (y * 320 + x) * 4; return (data[i] << 16) | (data[i + 1] << 8) | data[i + 2]; };
+    // The menu's black box stands where the playing field is green.
+    let black = 0;
+    for (let y = 60; y < 130; y++) for (let x = 90; x < 170; x++) if (at(x, y) === 0) black++;
+    // The red paddle on the bottom rows of the field.
+    let redCount = 0, redSum = 0;
+    for (let y = 180; y < 200; y++) for (let x = 0; x < 250; x++) if (at(x, y) === 0xAA0000) { redCount++; redSum += x; }
+    // The spare balls in the panel.
+    let blue = 0;
+    for (let y = 10; y < 30; y++) for (let x = 265; x < 315; x++) if (at(x, y) === 0x0000AA) blue++;
+    // Which of the four menu items the marker disc stands before, if any.
+    const marked = [0, 1, 2, 3].filter((row) => at(96, 75 + 16 * row) !== 0);
+    return { menuBox: black / (80 * 70), paddleX: redCount ? redSum / redCount : null, spareBlue: blue,
+             marker: marked.length === 1 ? marked[0] : null };
+  });
+}
+
+async function waitCanvas(page, test, what, timeout = 10000) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    const summary = await canvasSummary(page);
+    if (test(summary)) return summary;
+    if (Date.now() > deadline) throw new Error(what + ": not seen; canvas " + JSON.stringify(summary));
+    await page.waitForFunction((n) => window.gravelbouncerFrameStats().passes > n, { timeout },
+                               (await page.evaluate(() => window.gravelbouncerFrameStats().passes)));
+  }
+}
+
+// The loudest frequency between 200 Hz and 5 kHz after the voice, or null in silence.
+function loudestFrequency(page) {
+  return page.evaluate(() => {
+    const analyser = gbPage.analyser;
+    if (!analyser) return null;
+    const bins = new Float32Array(analyser.frequencyBinCount);
+    analyser.getFloatFrequencyData(bins);
+    const hzPerBin = analyser.context.sampleRate / analyser.fftSize;
+    let best = -1;
+    for (let i = Math.floor(200 / hzPerBin); i < 5000 / hzPerBin; i++) if (best < 0 || bins[i] > bins[best]) best = i;
+    return bins[best] > -70 ? best * hzPerBin : null;
+  });
+}
+
+// ---- the checks ------------------------------------------------------------------------
+
+const results = [];
+async function check(name, body) {
+  try {
+    const detail = await body();
+    results.push([name, true]);
+    console.log("ok   " + name + (detail ? " (" + detail + ")" : ""));
+  } catch (error) {
+    results.push([name, false]);
+    console.log("FAIL " + name + ": " + error.message);
+  }
+}
+
+function assert(condition, message) { if (!condition) throw new Error(message); }
+
+// Frame pacing over the next `passes` played passes.
+async function pacing(page, passes) {
+  await page.evaluate(() => window.gravelbouncerFrameStats.reset());
+  const start = await page.evaluate(() => performance.now());
+  await page.waitForFunction((n) => window.gravelbouncerFrameStats().passes >= n, { timeout: 60000 }, passes);
+  const stats = await page.evaluate(() => ({ ...window.gravelbouncerFrameStats(), at: performance.now() }));
+  return { passesPerSecond: (stats.passes - 1) / ((stats.at - start) / 1000), meanMs: stats.meanMs,
+           sdMs: stats.sdMs, maxMs: stats.maxMs };
+}
+
+async function play(browser, base) {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(error.message));
+  await page.goto(base + "/index.html");
+  await check("the menu appears", async () => {
+    await page.waitForFunction(() => gbPage.firstFrameMs !== null, { timeout: 10000 });
+    await waitCanvas(page, (s) => s.menuBox > 0.8, "the menu's box");
+  });
+  const stats = {};
+  if (measuring) stats.menu = await pacing(page, 600);
+  await check("Enter starts a game", async () => {
+    await page.keyboard.press("Enter");
+    const s = await waitCanvas(page, (s) => s.menuBox < 0.5 && s.paddleX !== null, "the playing field");
+    assert(Math.abs(s.paddleX - 150) < 20, "paddle not in the middle: " + s.paddleX);
+    return "paddle at x " + s.paddleX.toFixed(1);
+  });
+  await check("arrow keys move the paddle", async () => {
+    // Every press is one key event, and every key event one step of the paddle.
+    const before = (await canvasSummary(page)).paddleX;
+    for (let i = 0; i < 4; i++) await page.keyboard.press("ArrowLeft");
+    await waitCanvas(page, (s) => s.paddleX !== null && s.paddleX < before - 20, "the paddle to the left");
+    const left = (await canvasSummary(page)).paddleX;
+    for (let i = 0; i < 8; i++) await page.keyboard.press("ArrowRight");
+    await waitCanvas(page, (s) => s.paddleX !== null && s.paddleX > left + 40, "the paddle to the right");
+  });
+  await check("the bounce note sounds near 1760 Hz", async () => {
+    await page.waitForFunction(() => gbPage.soundOn, { timeout: 10000 });
+    const heard = [];
+    const deadline = Date.now() + 20000;
+    for (;;) {
+      const f = await loudestFrequency(page);
+      if (f !== null) heard.push(Math.round(f));
+      if (f !== null && Math.abs(f - 1760) < 25) {
+        assert(await page.evaluate(() => document.getElementById("hint").hidden), "the sound hint is still shown");
+        return Math.round(f) + " Hz";
+      }
+      assert(Date.now() < deadline, "no note near 1760 Hz; heard " + [...new Set(heard)].slice(-20).join(", "));
+      await page.waitForFunction(() => true, { polling: "raf" });
+    }
+  });
+  await check("with sound held back the wall clock drives the player", async () => {
+    // A lost ball queues a sweep of 401 tones, far more than the sound queue
+    // holds: the game plays on only if player ticks keep coming.  Key presses
+    // resume the sound, so the paddle goes aside first.
+    for (let i = 0; i < 25; i++) await page.keyboard.press("ArrowRight");
+    const before = await canvasSummary(page);
+    await page.evaluate(() => gbPage.audio.suspend());
+    await waitCanvas(page, (s) => s.spareBlue < before.spareBlue, "a lost ball", 60000);
+    const passes = await page.evaluate(() => window.gravelbouncerFrameStats().passes);
+    await page.waitForFunction((n) => window.gravelbouncerFrameStats().passes > n + 60, { timeout: 20000 }, passes);
+    assert(await page.evaluate(() => gbPage.audio.state) === "suspended", "the sound ran after all");
+  });
+  await page.evaluate(() => gbPage.audio.resume());
+  // In play the game also waits for the sound queue, as it does in the window.
+  if (measuring) stats.play = await pacing(page, 600);
+  await check("QUIT ends the program", async () => {
+    // The game may have gone back to the menu by itself (a game over).
+    if ((await canvasSummary(page)).menuBox <= 0.8) await page.keyboard.press("Escape");
+    let menu = await waitCanvas(page, (s) => s.menuBox > 0.8 && s.marker !== null, "the menu");
+    // The menu keeps its last choice; QUIT is the last item.
+    for (let i = 0; i < 4 && menu.marker !== 3; i++) {
+      const from = menu.marker;
+      await page.keyboard.press("ArrowDown");
+      menu = await waitCanvas(page, (s) => s.marker !== null && s.marker !== from, "the marker moving down");
+    }
+    assert(menu.marker === 3, "the marker never reached QUIT");
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => gbPage.status !== null, { timeout: 10000 });
+    assert(await page.evaluate(() => gbPage.status) === 0, "exit status not 0");
+    assert(await page.evaluate(() => !document.getElementById("ended").hidden), "no end notice");
+    // Start again: the page loads anew and the menu is back.
+    await Promise.all([page.waitForNavigation(), page.click("#again")]);
+    await page.waitForFunction(() => gbPage.firstFrameMs !== null, { timeout: 10000 });
+    await waitCanvas(page, (s) => s.menuBox > 0.8, "the menu after starting again");
+  });
+  await check("the page raised no script errors", async () => assert(errors.length === 0, errors.join("; ")));
+  await page.close();
+  return stats;
+}
+
+async function replay(browser, base) {
+  runNative();
+  const page = await browser.newPage();
+  await page.goto(base + "/index.html?keys=/fixtures/replay.keys&passes=" + replayPasses);
+  await check("a replay ends with the title done", async () => {
+    await page.waitForFunction(() => document.title === "GRAVELBOUNCER done", { timeout: 60000 });
+  });
+  await check("the replay's trace equals the native runner's", async () => {
+    const trace = await page.evaluate(() => window.gravelbouncerTrace());
+    const expected = fs.readFileSync(nativeTrace, "utf8");
+    assert(trace !== null, "no trace");
+    if (trace !== expected) {
+      const a = trace.split("\n"), b = expected.split("\n");
+      const i = a.findIndex((line, n) => line !== b[n]);
+      throw new Error("line " + (i + 1) + " differs:\n  page:   " + a[i] + "\n  native: " + b[i]);
+    }
+    const lines = expected.split("\n").length - 1;
+    assert(lines > replayPasses, "the native trace is short");
+    return lines + " lines";
+  });
+  await check("the replay's canvas equals the native screenshot pixel for pixel", async () => {
+    const differing = await page.evaluate(async () => {
+      const image = new Image();
+      image.src = "/fixtures/native.png";
+      await image.decode();
+      const other = document.createElement("canvas");
+      other.width = 320;
+      other.height = 200;
+      const context = other.getContext("2d");
+      context.drawImage(image, 0, 0);
+      const expected = context.getImageData(0, 0, 320, 200).data;
+      const shown = document.getElementById("screen").getContext("2d").getImageData(0, 0, 320, 200).data;
+      let count = 0;
+      for (let i = 0; i < shown.length; i++) if (shown[i] !== expected[i]) count++;
+      return count;
+    });
+    assert(differing === 0, differing + " channel values differ");
+  });
+  await page.screenshot({ path: path.join(work, "replay-page.png") });
+  await check("a bad replay request is refused with its reason", async () => {
+    const cases = [
+      ["keys=/fixtures/replay.keys&passes=0", "passes=0: not a number of passes"],
+      ["keys=/fixtures/replay.keys", "passes=N is needed"],
+      ["keys=/fixtures/missing.keys&passes=5", "/fixtures/missing.keys: 404"],
+    ];
+    for (const [query, reason] of cases) {
+      await page.goto(base + "/index.html?" + query);
+      await page.waitForFunction(() => document.title === "GRAVELBOUNCER refused", { timeout: 10000 });
+      const text = await page.evaluate(() => document.getElementById("console").textContent);
+      assert(text.includes(reason), query + ": " + JSON.stringify(text));
+    }
+  });
+  await page.close();
+}
+
+// Passes per second of a long replay, the page's and the native runner's, both
+// writing the trace (the page into its memory, the runner into a file).
+async function measureReplay(browser, base, passes) {
+  const nativeSeconds = runNative(passes, path.join(work, "speed.jsonl"));
+  const page = await browser.newPage();
+  await page.goto(base + "/index.html?keys=/fixtures/replay.keys&passes=" + passes);
+  await page.waitForFunction(() => document.title === "GRAVELBOUNCER done", { timeout: 120000 });
+  const pageSeconds = await page.evaluate(() => gbPage.replaySeconds);
+  await page.close();
+  return { passes, nativePassesPerSecond: Math.round(passes / nativeSeconds),
+           pagePassesPerSecond: Math.round(passes / pageSeconds) };
+}
+
+async function measureLoad(browser, base) {
+  const times = [];
+  for (let i = 0; i < 5; i++) {
+    const page = await browser.newPage();
+    await page.goto(base + "/index.html");
+    await page.waitForFunction(() => gbPage.firstFrameMs !== null, { timeout: 10000 });
+    times.push(await page.evaluate(() => gbPage.firstFrameMs));
+    await page.close();
+  }
+  times.sort((a, b) => a - b);
+  return { medianMs: times[2], worstMs: times[4] };
+}
+
+function siteSize() {
+  let total = 0;
+  const files = {};
+  for (const name of ["index.html", "gravelbouncer.js", "gravelbouncer.wasm"]) {
+    const gz = zlib.gzipSync(fs.readFileSync(path.join(siteDir, name)), { level: 9 }).length;
+    files[name] = gz;
+    total += gz;
+  }
+  return { files, totalGzipBytes: total };
+}
+
+const server = await serve();
+const base = "http://127.0.0.1:" + server.address().port;
+const browser = await launch();
+try {
+  const stats = await play(browser, base);
+  await replay(browser, base);
+  if (measuring) {
+    const load = await measureLoad(browser, base);
+    const speeds = await measureReplay(browser, base, 50000);
+    console.log(JSON.stringify({ size: siteSize(), load, play: stats, replay: speeds }, null, 2));
+  }
+} finally {
+  await browser.close();
+  server.close();
+}
+const failed = results.filter(([, ok]) => !ok).length;
+console.log(`${results.length - failed} passed, ${failed} failed`);
+if (failed === 0) fs.rmSync(work, { recursive: true, force: true });
+else console.log("left for a look: " + work);
+process.exit(failed === 0 ? 0 : 1);
