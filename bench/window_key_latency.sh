@@ -17,20 +17,9 @@ shift 4
 fixed=no
 if [ "${1:-}" = fixed ]; then fixed=yes; shift; fi
 
-work=$(mktemp -d)
-xvfb_pid=
-game_pid=
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-read -r number <"$work/display"
-export DISPLAY=":$number" HOME="$work" XDG_CONFIG_HOME="$work"
+. "$(dirname "$0")/../tools/xvfb_session.sh"
+start_xvfb 1920x1080x24
+export HOME="$work" XDG_CONFIG_HOME="$work"
 
 "$program" --passes $(((seconds + 5) * 60)) --no-sound --stats --trace "$work/trace" "$@" \
   2>"$work/stderr" &
