@@ -7,20 +7,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/write_whole.h"
+
 namespace gb::app {
 
 namespace {
-
-// 0, or the errno of the write that failed.
-int write_whole(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return n < 0 ? errno : EIO;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
-}
 
 // A stream without a descriptor (in memory) keeps its own buffer.
 int write_stream(std::FILE* file, std::string_view bytes) {
@@ -43,7 +34,7 @@ LineOutput::LineOutput(std::FILE* file, std::string name)
 
 bool LineOutput::write(std::string_view line) {
   if (failed()) return false;
-  const int error = fd_ >= 0 ? write_whole(fd_, line) : write_stream(file_, line);
+  const int error = fd_ >= 0 ? host::write_whole(fd_, line) : write_stream(file_, line);
   if (error == 0) {
     if (whole_ >= 0) whole_ += static_cast<off_t>(line.size());
     return true;

@@ -14,6 +14,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/write_whole.h"
+
 namespace gb::app {
 
 namespace {
@@ -34,17 +36,6 @@ std::string key_of(const std::string& line) {
 bool report(const std::string& reason) {
   std::fprintf(stderr, "gravelbouncer: %s\n", reason.c_str());
   return false;
-}
-
-bool write_all(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 }  // namespace
@@ -98,8 +89,9 @@ bool SettingsFile::write() const {
   ::fchmod(fd, ::stat(path_.c_str(), &old) == 0 ? old.st_mode & 07777 : 0644);
   std::string text;
   for (const std::string& line : lines_) text += line + '\n';
-  const bool written = write_all(fd, text) && ::fsync(fd) == 0;
-  const int write_errno = errno;
+  int write_errno = host::write_whole(fd, text);
+  if (write_errno == 0 && ::fsync(fd) != 0) write_errno = errno;
+  const bool written = write_errno == 0;
   const bool closed = ::close(fd) == 0;
   if (!written || !closed || ::rename(temporary.c_str(), path_.c_str()) != 0) {
     const int reason = !written ? write_errno : errno;

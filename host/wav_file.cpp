@@ -10,6 +10,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "host/write_whole.h"
+
 namespace gb::host {
 
 namespace {
@@ -52,26 +54,15 @@ std::int16_t to_pcm16(float sample) {
   return static_cast<std::int16_t>(std::floor(clipped * 32767.0 + 0.5));
 }
 
-bool write_all(int fd, const void* bytes, std::size_t size) {
-  const auto* p = static_cast<const std::uint8_t*>(bytes);
-  while (size > 0) {
-    const ssize_t n = ::write(fd, p, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 WavFile::WavFile(const std::string& path) : path_(path) {
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd_ < 0) throw std::runtime_error(path + ": " + std::strerror(errno));
   const auto header = empty_stream_header();
-  if (!write_all(fd_, header.data(), header.size())) {
-    const std::string reason = path + ": " + std::strerror(errno);
+  const int error = write_whole(fd_, {reinterpret_cast<const char*>(header.data()), header.size()});
+  if (error != 0) {
+    const std::string reason = path + ": " + std::strerror(error);
     ::close(fd_);
     throw std::runtime_error(reason);
   }
@@ -90,7 +81,8 @@ bool WavFile::append(const float* samples, int count) {
     for (std::uint32_t i = 0; i < n; ++i) {
       put_u16(block_.data() + 2 * i, static_cast<std::uint16_t>(to_pcm16(samples[i])));
     }
-    if (!write_all(fd_, block_.data(), 2 * n)) return fail("write");
+    const int error = write_whole(fd_, {reinterpret_cast<const char*>(block_.data()), 2 * n});
+    if (error != 0) return fail("write", error);
     data_bytes_ += 2 * n;
     samples += n;
     left -= n;
@@ -101,14 +93,14 @@ bool WavFile::append(const float* samples, int count) {
 bool WavFile::update_sizes() {
   std::uint8_t size[4];
   put_u32(size, data_bytes_ + header_bytes - 8);
-  if (::pwrite(fd_, size, 4, riff_size_at) != 4) return fail("header");
+  if (::pwrite(fd_, size, 4, riff_size_at) != 4) return fail("header", errno);
   put_u32(size, data_bytes_);
-  if (::pwrite(fd_, size, 4, data_size_at) != 4) return fail("header");
+  if (::pwrite(fd_, size, 4, data_size_at) != 4) return fail("header", errno);
   return true;
 }
 
-bool WavFile::fail(const char* what) {
-  error_ = path_ + ": " + what + ": " + std::strerror(errno);
+bool WavFile::fail(const char* what, int error) {
+  error_ = path_ + ": " + what + ": " + std::strerror(error);
   return false;
 }
 

@@ -30,7 +30,7 @@ class WavFile {
 
  private:
   bool update_sizes();
-  bool fail(const char* what);
+  bool fail(const char* what, int error);
 
   std::string path_;
   int fd_ = -1;

@@ -5,6 +5,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "host/write_whole.h"
+
 namespace gb::host {
 
 namespace {
@@ -22,14 +24,8 @@ bool read_one_byte() {
 }  // namespace
 
 void StdioTerminal::write(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;  // nobody left to tell: output closed or full device
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
+  // A failure has nobody left to tell: the output is closed or a full device.
+  write_whole(STDOUT_FILENO, bytes);
 }
 
 bool StdioTerminal::input_is_console() { return ::isatty(STDIN_FILENO) == 1; }
