@@ -15,9 +15,12 @@ trap cleanup EXIT
 # start_xvfb WIDTHxHEIGHTxDEPTH: a virtual X server on a display number that
 # is free (Xvfb picks it and writes it to a pipe), as DISPLAY; false, with
 # Xvfb's own words in $work/xvfb.log, when it does not start.
+# -noreset: by default the server starts itself over each time its last
+# client leaves, and a game that connects in that moment is refused ("cannot
+# open the X display"); between two games of one script there is such a moment.
 start_xvfb() {
   mkfifo "$work/display"
-  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   read -r number <"$work/display" || return 1
   export DISPLAY=":$number"

@@ -39,6 +39,13 @@ find_window() {
   return 1
 }
 
+# no_window WHICH OUTPUT: fails naming the window that never showed, with
+# what the game wrote to OUTPUT and whether the X server still runs.
+no_window() {
+  kill -0 "$xvfb_pid" 2>/dev/null && server="runs" || server="has ended: $(cat "$work/xvfb.log")"
+  fail "no $1 (the X server $server): $(cat "$2")"
+}
+
 # Waits up to 20 s until FILE holds at least COUNT lines matching PATTERN:
 # the game has got that far, however slowly this machine runs it.
 wait_for_lines() {
@@ -84,7 +91,7 @@ printf '# the window\nscale = 2\n' >"$settings"
 "$program" --passes 420 --no-sound --stats --scaling nearest --trace "$work/trace" \
   --screenshot "$work/page.png" 2>"$work/stderr" &
 game_pid=$!
-window=$(find_window) || fail "no window"
+window=$(find_window) || no_window window "$work/stderr"
 # Keys typed before the menu is up would move the paddle instead: wait until
 # the trace shows menu passes.
 wait_for_lines "$work/trace" '"kind":"menu"' 1 || fail "the menu never opened"
@@ -151,7 +158,7 @@ done
 "$program" --passes 100000 --scale 3 --no-sound --trace "$work/trace2" \
   --screenshot "$work/shot2.png" 2>"$work/stderr2" &
 game_pid=$!
-window=$(find_window) || fail "no second window"
+window=$(find_window) || no_window "second window" "$work/stderr2"
 wait_for_lines "$work/trace2" '"pass":' 1 || fail "no pass before Alt+Enter"
 xdotool windowfocus --sync "$window"
 xdotool key alt+Return
@@ -181,7 +188,7 @@ rm -f "$work/trace2" "$work/shot2.png"
 "$program" --passes 100000 --scale 1 --no-sound --trace "$work/trace2" \
   --screenshot "$work/shot2.png" 2>"$work/stderr2" &
 game_pid=$!
-find_window >/dev/null || fail "no window for SIGHUP"
+find_window >/dev/null || no_window "window for SIGHUP" "$work/stderr2"
 wait_for_lines "$work/trace2" '"pass":' 1 || fail "no pass before SIGHUP"
 end_by_signal HUP
 
@@ -190,7 +197,7 @@ end_by_signal HUP
 GRAVELBOUNCER_TEST_RAISE_ERROR=6 script -qefc "'$program' --scale 1 --no-sound" \
   "$work/terminal" >/dev/null 2>&1 </dev/null &
 game_pid=$!
-window=$(find_window) || fail "no window for the prompt"
+window=$(find_window) || no_window "window for the prompt" "$work/terminal"
 wait_for_lines "$work/terminal" 'Hit any key to return to system' 1 || fail "no exit prompt"
 kill -0 "$game_pid" 2>/dev/null || fail "the program did not wait at the prompt"
 xdotool windowfocus --sync "$window"
