@@ -84,6 +84,10 @@ void add_run_options(CLI::App& app, Options& options) {
                  "Write the visible page after every shown pass as DIR/NNNNNN.png; a DIR that "
                  "already holds such frame files is refused, never emptied")
       ->type_name("DIR");
+  app.add_option("--frames-list", options.frames_list,
+                 "With --headless and --frames: write an ffconcat list of the frames, each with "
+                 "the virtual time it stays on screen, to assemble a video in step with --wav")
+      ->type_name("FILE");
   app.add_option("--screenshot", options.screenshot, "Write the visible page as a PNG at the end")
       ->type_name("FILE");
   app.add_option("--record", options.record, "Write a key script of the game being played")
@@ -138,6 +142,11 @@ std::vector<CLI::Option*> add_window_options(CLI::App& app, Options& options) {
 // A headless run has no window: its options are a mistake there, not ignored.
 void check_mode(const Options& options, const std::vector<CLI::Option*>& window_only,
                 const CLI::Option* clock) {
+  if (!options.frames_list.empty() && !options.headless)
+    throw CLI::ValidationError("--frames-list",
+                               "times the frames on the virtual clock and needs --headless");
+  if (!options.frames_list.empty() && options.frames.empty())
+    throw CLI::ValidationError("--frames-list", "lists the frames of --frames and needs it");
   if (options.headless) {
     for (const CLI::Option* option : window_only)
       if (option->count() > 0)
@@ -180,7 +189,7 @@ char:N, scan:N or raw:C:S (decimal or 0x hexadecimal).  A line holds at most
 4096 bytes.  Number options take decimal digits only.
 
 Every output is checked before the first pass: one file given for two of
---keys, --trace, --record and --screenshot is refused.  A write that fails
+--keys, --trace, --record, --screenshot, --wav and --frames-list is refused.  A write that fails
 (a full disk) ends the run at once with status 1; the trace and the
 recording keep whole lines, and a PNG is written whole or not at all.
 

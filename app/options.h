@@ -20,6 +20,7 @@ struct Options {
   int fps = 60;                        // shown passes per second
   std::string trace;                   // "-" is standard output; empty: none
   std::string frames;                  // directory of one PNG per shown pass; empty: none
+  std::string frames_list;             // ffconcat list of the frames, timed; empty: none
   std::string screenshot;              // PNG of the visible page at the end; empty: none
   std::string record;                  // key script of the game played; empty: none
   std::string wav;                     // what the speaker plays, as a WAV file; empty: none

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -67,14 +68,20 @@ struct Role {
   int stream;
 };
 
+// Every file a run reads or writes by name, the input first.
+std::array<Role, 6> roles_of(const Options& options) {
+  return {{{"--keys", options.keys, STDIN_FILENO},
+           {"--trace", options.trace, STDOUT_FILENO},
+           {"--record", options.record, STDOUT_FILENO},
+           {"--screenshot", options.screenshot, STDOUT_FILENO},
+           {"--wav", options.wav, STDOUT_FILENO},
+           {"--frames-list", options.frames_list, STDOUT_FILENO}}};
+}
+
 // One file given for two roles would be overwritten while it is read, or
 // hold two outputs mixed.
 bool check_distinct(const Options& options) {
-  const Role roles[] = {{"--keys", options.keys, STDIN_FILENO},
-                        {"--trace", options.trace, STDOUT_FILENO},
-                        {"--record", options.record, STDOUT_FILENO},
-                        {"--screenshot", options.screenshot, STDOUT_FILENO},
-                        {"--wav", options.wav, STDOUT_FILENO}};
+  const std::array<Role, 6> roles = roles_of(options);
   FileIdentity identities[std::size(roles)];
   for (std::size_t i = 0; i < std::size(roles); ++i) {
     if (roles[i].path.empty()) continue;
@@ -110,6 +117,24 @@ bool is_frame_name(const std::string& name) {
   return digits.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
+// An output yet to be made under a frame's name in the frames' folder would
+// be overwritten by that frame, or overwrite it.  The folder exists by now.
+bool check_apart_from_frames(const Options& options) {
+  struct stat frames {};
+  if (options.frames.empty() || ::stat(options.frames.c_str(), &frames) != 0) return true;
+  for (const Role& role : roles_of(options)) {
+    if (role.stream != STDOUT_FILENO || role.path.empty() || role.path == "-") continue;
+    const fs::path path(role.path);
+    if (!is_frame_name(path.filename().string())) continue;
+    struct stat folder {};
+    const fs::path base = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    if (::stat(base.c_str(), &folder) == 0 && folder.st_dev == frames.st_dev &&
+        folder.st_ino == frames.st_ino)
+      return report(std::string("--frames and ") + role.option + " name the same file: " + role.path);
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string frame_file_in(const std::string& dir) {
@@ -123,8 +148,10 @@ std::string frame_file_in(const std::string& dir) {
 
 bool OutputFiles::open() {
   if (!check()) return false;
-  if (!make_frames_dir() || !open_file(options_.trace, files_.trace) ||
-      !open_file(options_.record, files_.record)) {
+  if (!make_frames_dir() || !check_apart_from_frames(options_) ||
+      !open_file(options_.trace, files_.trace) ||
+      !open_file(options_.record, files_.record) ||
+      !open_file(options_.frames_list, files_.frames_list)) {
     discard();
     return false;
   }
@@ -133,12 +160,12 @@ bool OutputFiles::open() {
     discard();
     return false;
   }
-  // Only now that every file is there is an old trace or recording emptied.
-  for (std::FILE* file : {files_.trace, files_.record}) {
+  // Only now that every file is there is an old trace, recording or list emptied.
+  for (const auto& [file, path] : line_files()) {
     struct stat info {};
     if (file != nullptr && file != stdout && ::fstat(::fileno(file), &info) == 0 &&
         S_ISREG(info.st_mode) && ::ftruncate(::fileno(file), 0) != 0) {
-      report(system_reason(file == files_.trace ? options_.trace : options_.record));
+      report(system_reason(path));
       discard();
       return false;
     }
@@ -251,8 +278,7 @@ bool OutputFiles::close_all() {
     if (!flushed || !closed) ok = report(system_reason(path, !flushed && flush_errno != 0 ? flush_errno : errno));
     file = nullptr;
   };
-  close(files_.trace, options_.trace);
-  close(files_.record, options_.record);
+  for (auto& [file, path] : line_files()) close(file, path);
   return ok;
 }
 

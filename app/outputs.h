@@ -3,9 +3,11 @@
 // a long run is never lost to a file that could not be written at its end.
 #pragma once
 
+#include <array>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/options.h"
@@ -39,6 +41,12 @@ class OutputFiles {
   bool close_all();
 
  private:
+  // The files of whole lines, with their names on the command line.
+  std::array<std::pair<std::FILE*&, const std::string&>, 3> line_files() {
+    return {{{files_.trace, options_.trace},
+             {files_.record, options_.record},
+             {files_.frames_list, options_.frames_list}}};
+  }
   bool check();
   bool check_screenshot();
   bool check_frames_dir();

@@ -69,6 +69,9 @@ RunObserver::RunObserver(const Options& options, const KeyScript& script, const 
     hosts.buffer.set_listener(&*recorder_);
   }
   if (!options.frames.empty()) frames_.emplace(options.frames, files.write_page);
+  if (files.frames_list != nullptr && hosts.virtual_clock != nullptr)
+    frames_list_.emplace(files.frames_list, output_name(options.frames_list), options.frames_list,
+                         options.frames, *hosts.virtual_clock);
 }
 
 ports::KeySource& RunObserver::key_source() {
@@ -90,6 +93,7 @@ bool RunObserver::pass_ended(const game::PassReport& report) {
     } catch (const std::runtime_error& e) {
       throw OutputFailure(e.what());
     }
+    if (frames_list_) frames_list_->frame_shown(report.index);
   }
   end_on_failed_output();
   return !(options_.passes && report.index + 1 >= *options_.passes);
@@ -112,6 +116,8 @@ void RunObserver::sound_queued(const console::SoundEntry& entry) {
 void RunObserver::end_on_failed_output() const {
   if (trace_ && trace_->output().failed()) throw OutputFailure(trace_->output().failure());
   if (recorder_ && recorder_->output().failed()) throw OutputFailure(recorder_->output().failure());
+  if (frames_list_ && frames_list_->output().failed())
+    throw OutputFailure(frames_list_->output().failure());
   if (wav_ != nullptr && !wav_->error().empty()) throw OutputFailure(wav_->error());
 }
 
@@ -133,6 +139,10 @@ void RunObserver::fail(std::string reason) {
 }
 
 int RunObserver::finish(int status) {
+  if (frames_list_) {
+    frames_list_->run_ended();
+    if (frames_list_->output().failed()) fail(frames_list_->output().failure());
+  }
   if (failure_.empty()) return status;
   std::fprintf(stderr, "gravelbouncer: %s\n", failure_.c_str());
   return status == 0 ? failed_output : status;

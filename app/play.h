@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "app/frame_list.h"
 #include "app/frames.h"
 #include "app/key_script.h"
 #include "app/line_output.h"
@@ -29,6 +30,7 @@ namespace gb::app {
 struct RunFiles {
   std::FILE* trace = nullptr;
   std::FILE* record = nullptr;
+  std::FILE* frames_list = nullptr;
   host::WavFile* wav = nullptr;
   // Writes the frames and the screenshot; a host without picture files has none.
   PageWriter write_page = nullptr;
@@ -42,6 +44,8 @@ struct Hosts {
   ports::TickSource& ticks;
   ports::Speaker& speaker;
   ports::TimeSource& time;
+  // A headless run's clock, which times the frames list; none elsewhere.
+  const host::VirtualClock* virtual_clock = nullptr;
 };
 
 // Everything a run does around the game: scripted keys into the buffer, the
@@ -63,14 +67,15 @@ class RunObserver final : public game::PassObserver, public console::Events {
   void end_recording();
   // The visible page as the run leaves it, before the display goes back.
   void write_screenshot();
-  // The exit status of the run, given the process's: a frame or screenshot
-  // that could not be written is reported on standard error and makes it 1.
+  // The exit status of the run, given the process's, once the frames list
+  // has its last entry: a frame, the list or the screenshot that could not
+  // be written is reported on standard error and makes it 1.
   int finish(int status);
 
  private:
   void fail(std::string reason);
-  // Throws OutputFailure once the trace, the recording or a headless run's WAV
-  // file could not be written.
+  // Throws OutputFailure once the trace, the recording, the frames list or a
+  // headless run's WAV file could not be written.
   void end_on_failed_output() const;
 
   const Options& options_;
@@ -79,6 +84,7 @@ class RunObserver final : public game::PassObserver, public console::Events {
   std::optional<TraceWriter> trace_;
   std::optional<Recorder> recorder_;
   std::optional<FrameWriter> frames_;
+  std::optional<FrameList> frames_list_;
   const host::WavFile* wav_;
   ports::KeySource& keys_;
   PageWriter write_page_;

@@ -31,15 +31,15 @@ RunResult run_headless(const Options& options, const KeyScript& script, const Ru
   if (files.wav == nullptr) {
     HeadlessDisplay display(clock);
     host::SilentSpeaker speaker;
-    return {play_game(runtime, {display, buffer, buffer, clock, speaker, clock}, options, script,
-                      files),
+    return {play_game(runtime, {display, buffer, buffer, clock, speaker, clock, &clock}, options,
+                      script, files),
             true};
   }
   host::SpeakerVoice voice(host::WavFile::sample_rate, options.volume, options.speaker);
   host::RenderedSpeaker speaker(clock, voice, *files.wav);
   HeadlessDisplay display(clock, &speaker);
-  const int status = play_game(runtime, {display, buffer, buffer, clock, speaker, clock}, options,
-                               script, files);
+  const int status = play_game(runtime, {display, buffer, buffer, clock, speaker, clock, &clock},
+                               options, script, files);
   speaker.render_to_now();
   // A file that failed during the run has ended it already, with its reason.
   return {speaker.ok() || status != 0 ? status : sound_not_saved(files.wav->error(), status), true};

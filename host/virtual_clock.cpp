@@ -9,6 +9,8 @@ namespace {
 
 constexpr std::uint64_t hundredths_per_day = 24ULL * 60 * 60 * 100;
 
+__extension__ typedef unsigned __int128 Wide;
+
 }  // namespace
 
 VirtualClock::VirtualClock(ports::TimeOfDay start, int fps)
@@ -20,10 +22,18 @@ VirtualClock::VirtualClock(ports::TimeOfDay start, int fps)
 }
 
 void VirtualClock::advance_frame() {
+  shown_at_ = now_;
   const std::uint64_t end = now_ + units_per_frame;
   // A tick may stop the player, which ends the deliveries of this frame.
   while (sink_ != nullptr && next_tick_ <= end) deliver_tick_at(next_tick_);
   now_ = end;
+}
+
+// In 128 bits: at 1000 passes a second, time * rate passes 64 bits within
+// days of virtual time.
+std::uint64_t VirtualClock::instants_before(std::uint64_t time, std::uint64_t rate) const {
+  const Wide scaled = static_cast<Wide>(time) * rate;
+  return static_cast<std::uint64_t>((scaled + units_per_second_ - 1) / units_per_second_);
 }
 
 void VirtualClock::add_seed(float seconds) { seeds_.push_back(seconds); }

@@ -37,6 +37,11 @@ class VirtualClock final : public ports::TickSource, public ports::TimeSource {
 
   // Virtual time in units of 1/units_per_second() s; during a tick, the tick's time.
   std::uint64_t now_units() const { return now_; }
+  // When the last shown pass put its page on screen: the time before its frame.
+  std::uint64_t shown_at_units() const { return shown_at_; }
+  // How many of the instants n / rate s (n = 0, 1, ...) lie before `time`:
+  // the samples due by then at that rate, or the time in 1/rate s rounded up.
+  std::uint64_t instants_before(std::uint64_t time, std::uint64_t rate) const;
   std::uint64_t units_per_second() const { return units_per_second_; }
   std::uint64_t tick_period_units() const { return tick_period_; }
   std::uint64_t ticks_delivered() const { return delivered_; }
@@ -49,6 +54,7 @@ class VirtualClock final : public ports::TickSource, public ports::TimeSource {
   std::uint64_t units_per_second_;
   std::uint64_t tick_period_;
   std::uint64_t now_ = 0;
+  std::uint64_t shown_at_ = 0;
   std::uint64_t next_tick_ = 0;  // time of the next tick while a sink is started
   std::uint64_t delivered_ = 0;
   ports::TickSink* sink_ = nullptr;

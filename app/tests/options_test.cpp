@@ -71,6 +71,8 @@ TEST(CommandLine, BadCommandLinesEndWithStatus2) {
       {"--volume", "1.5"},
       {"--scaling", "linear"},
       {"--headless", "--passes", "5", "--scaling", "sharp"},
+      {"--headless", "--passes", "5", "--frames-list", "l.ffconcat"},  // no frames to list
+      {"--frames", "f", "--frames-list", "l.ffconcat"},  // the window has no virtual clock
       {"--no-such-option"},
       {"stray"},
   };

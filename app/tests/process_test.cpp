@@ -128,6 +128,13 @@ TEST_F(Program, OutputsAreCheckedBeforeTheFirstPassAndNothingChanges) {
       {{"--record", fresh, "--screenshot", dir_.path("./fresh.jsonl")},
        "--record and --screenshot name the same file: "},
       {{"--frames", keys}, keys + ": not a directory"},
+      {{"--frames", frames, "--frames-list", trace_path()},
+       "--trace and --frames-list name the same file: "},
+      // A file made under a frame's name would be overwritten by that frame.
+      {{"--frames", frames, "--frames-list", frames + "/000003.png"},
+       "--frames and --frames-list name the same file: "},
+      {{"--frames", frames, "--record", frames + "/./000001.png"},
+       "--frames and --record name the same file: "},
   };
   for (const auto& c : cases) {
     dir_.write("trace.jsonl", old_trace);
@@ -139,6 +146,7 @@ TEST_F(Program, OutputsAreCheckedBeforeTheFirstPassAndNothingChanges) {
     EXPECT_EQ(read_file(trace_path()), old_trace) << c.reason;
     EXPECT_EQ(read_file(keys), "2 esc\n") << c.reason;
     EXPECT_FALSE(std::filesystem::exists(fresh)) << c.reason;
+    EXPECT_TRUE(std::filesystem::is_empty(frames)) << c.reason;
   }
   // Two outputs on standard output would interleave.
   const ChildResult both = run_program({"--headless", "--passes", "5", "--trace", "-", "--record", "-"});

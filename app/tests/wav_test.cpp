@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,76 @@ TEST(Wav, AFileThatCannotBeMadeStopsTheRunBeforeItStarts) {
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("dir.wav"), std::string::npos) << run.err;
   EXPECT_FALSE(std::filesystem::exists(dir.path("trace.jsonl"))) << "nothing was played";
+}
+
+// A video assembled from the frames list shows each frame for the virtual
+// time it stood on screen, so it ends with the sound, however long the game
+// held still on a lost ball.
+TEST(Wav, TheFramesListLastsAsLongAsTheSoundThroughLostBalls) {
+  TempDir dir;
+  const auto run = run_program({"--headless", "--passes", "900", "--keys",
+                                dir.write("keys.txt", "3 enter\n"), "--frames", dir.path("frames"),
+                                "--frames-list", dir.path("list.ffconcat"), "--wav",
+                                dir.path("game.wav"), "--trace", dir.path("trace.jsonl")});
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  struct Entry {
+    std::string file;
+    double seconds = -1;  // none given
+  };
+  std::vector<Entry> entries;
+  const std::vector<std::string> lines = lines_of(read_file(dir.path("list.ffconcat")));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "ffconcat version 1.0");
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (line.starts_with("file ")) {
+      entries.push_back({line.substr(5)});
+    } else if (line.starts_with("duration ") && !entries.empty() && entries.back().seconds < 0) {
+      entries.back().seconds = std::stod(line.substr(9));
+    } else if (line != "option framerate 60" || entries.empty()) {
+      ADD_FAILURE() << "line " << i + 1 << ": " << line;
+    }
+  }
+
+  std::vector<std::string> frames;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path("frames")))
+    frames.push_back("frames/" + entry.path().filename().string());
+  std::sort(frames.begin(), frames.end());
+  ASSERT_GT(frames.size(), 100u);
+  // Every frame in order, the last once more without a duration to close it.
+  ASSERT_EQ(entries.size(), frames.size() + 1);
+  double total = 0;
+  int held = 0;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    EXPECT_EQ(entries[i].file, frames[i]);
+    ASSERT_GE(entries[i].seconds, 0) << entries[i].file;
+    total += entries[i].seconds;
+    if (entries[i].seconds > 0.5) {
+      ++held;
+    } else {
+      EXPECT_NEAR(entries[i].seconds, 1.0 / 60, 1e-6) << entries[i].file;
+    }
+  }
+  EXPECT_EQ(entries.back().file, frames.back());
+  EXPECT_LT(entries.back().seconds, 0);
+
+  // One frame held on for each ball lost; the last one's game over puts the
+  // four balls back at once.
+  int lost = 0;
+  std::string balls;
+  for (const std::string& line : lines_of(read_file(dir.path("trace.jsonl")))) {
+    const std::size_t at = line.find("\"balls\":");
+    if (at == std::string::npos) continue;
+    const std::string now = line.substr(at, line.find(',', at) - at);
+    if (!balls.empty() && now != balls) ++lost;
+    balls = now;
+  }
+  EXPECT_EQ(lost, 4);
+  EXPECT_EQ(held, lost);
+
+  const double sound = static_cast<double>(read_file(dir.path("game.wav")).size() - 44) / 2 / rate;
+  EXPECT_NEAR(total, sound, 1.0 / rate + 2e-6);
 }
 
 }  // namespace

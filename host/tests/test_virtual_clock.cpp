@@ -109,5 +109,36 @@ TEST(VirtualClock, RejectsFpsOutOfRange) {
   EXPECT_NO_THROW(VirtualClock({12, 0, 0, 0}, 1000));
 }
 
+TEST(VirtualClock, InstantsBeforeATimeRoundUpAndNeverOverflow) {
+  VirtualClock clock({0, 0, 0, 0}, 1000);
+  const std::uint64_t second = clock.units_per_second();
+  struct Case {
+    std::uint64_t time;
+    std::uint64_t rate;
+    std::uint64_t expected;
+  };
+  const Case cases[] = {
+      {0, 48000, 0},
+      {1, 48000, 1},  // sample 0 stands at time 0, before any later time
+      {second, 48000, 48000},
+      {second + 1, 48000, 48001},
+      {second / 3, 1000000, 333334},  // a third of a second in microseconds, rounded up
+      // 400 days at 1000 passes a second: time * rate is far beyond 64 bits.
+      {400ULL * 86400 * second, 48000, 400ULL * 86400 * 48000},
+      {400ULL * 86400 * second, 1000000, 400ULL * 86400 * 1000000},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(clock.instants_before(c.time, c.rate), c.expected) << c.time << " at " << c.rate;
+}
+
+TEST(VirtualClock, ShownAtIsTheTimeBeforeTheLastShownFrame) {
+  VirtualClock clock({12, 0, 0, 0}, 60);
+  EXPECT_EQ(clock.shown_at_units(), 0u);
+  clock.advance_frame();
+  clock.advance_frame();
+  EXPECT_EQ(clock.shown_at_units(), VirtualClock::units_per_frame);
+  EXPECT_EQ(clock.now_units(), 2 * VirtualClock::units_per_frame);
+}
+
 }  // namespace
 }  // namespace gb::host
