@@ -23,8 +23,8 @@ Gamepad::Gamepad() {
 
 Gamepad::~Gamepad() {
   if (!available_) return;
-  for (SDL_GameController* pad : pads_) {
-    if (pad != nullptr) SDL_GameControllerClose(pad);
+  for (const Pad& pad : pads_) {
+    if (pad.controller != nullptr) SDL_GameControllerClose(pad.controller);
   }
   SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
@@ -39,42 +39,67 @@ std::optional<KeyPosition> Gamepad::handle_event(const SDL_Event& event, std::in
       return std::nullopt;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-      return pad_button(event.cbutton.button, event.cbutton.state == SDL_PRESSED, now_ns);
+      if (Pad* pad = pad_of(event.cbutton.which))
+        return pad_button(*pad, event.cbutton.button, event.cbutton.state == SDL_PRESSED, now_ns);
+      return std::nullopt;
     case SDL_CONTROLLERAXISMOTION:
-      return stick_moved(event.caxis.axis, event.caxis.value, now_ns);
+      if (Pad* pad = pad_of(event.caxis.which))
+        return stick_moved(*pad, event.caxis.axis, event.caxis.value, now_ns);
+      return std::nullopt;
     default:
       return std::nullopt;
   }
 }
 
 void Gamepad::open(int device_index) {
-  const auto free = std::find(pads_.begin(), pads_.end(), nullptr);
+  const auto free = std::find_if(pads_.begin(), pads_.end(),
+                                 [](const Pad& pad) { return pad.controller == nullptr; });
   if (free == pads_.end()) return;
-  *free = SDL_GameControllerOpen(device_index);
-}
-
-// A pad pulled out lets go of everything it held, so that no arrow repeats
-// on its own.
-void Gamepad::close(SDL_JoystickID instance) {
-  for (SDL_GameController*& pad : pads_) {
-    if (pad != nullptr && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == instance) {
-      SDL_GameControllerClose(pad);
-      pad = nullptr;
-    }
+  SDL_GameController* controller = SDL_GameControllerOpen(device_index);
+  if (controller == nullptr) return;
+  const SDL_JoystickID instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+  // Told twice of one pad, SDL hands out the same controller again.
+  if (pad_of(instance) != nullptr) {
+    SDL_GameControllerClose(controller);
+    return;
   }
-  pad_ = {};
-  stick_ = {};
-  repeating_ = -1;
+  *free = {controller, instance, {}, {}};
 }
 
-std::optional<KeyPosition> Gamepad::pad_button(std::uint8_t button, bool pressed,
+// A pad pulled out lets go of what it held, and of nothing that another pad
+// still holds.
+void Gamepad::close(SDL_JoystickID instance) {
+  Pad* pad = pad_of(instance);
+  if (pad == nullptr) return;
+  const Held before = held();
+  SDL_GameControllerClose(pad->controller);
+  *pad = {};
+  arrows_changed(before, 0);  // a release presses nothing
+}
+
+Gamepad::Pad* Gamepad::pad_of(SDL_JoystickID instance) {
+  const auto pad = std::find_if(pads_.begin(), pads_.end(), [instance](const Pad& p) {
+    return p.controller != nullptr && p.instance == instance;
+  });
+  return pad == pads_.end() ? nullptr : &*pad;
+}
+
+Gamepad::Held Gamepad::held() const {
+  Held any{};
+  for (const Pad& pad : pads_) {
+    for (int d = 0; d < directions; ++d) any[d] = any[d] || pad.dpad[d] || pad.stick[d];
+  }
+  return any;
+}
+
+std::optional<KeyPosition> Gamepad::pad_button(Pad& pad, std::uint8_t button, bool pressed,
                                                std::int64_t now_ns) {
-  const Held before = {held(up), held(down), held(left), held(right)};
+  const Held before = held();
   switch (button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: pad_[up] = pressed; break;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: pad_[down] = pressed; break;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: pad_[left] = pressed; break;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: pad_[right] = pressed; break;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: pad.dpad[up] = pressed; break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: pad.dpad[down] = pressed; break;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: pad.dpad[left] = pressed; break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: pad.dpad[right] = pressed; break;
     case SDL_CONTROLLER_BUTTON_A:
     case SDL_CONTROLLER_BUTTON_START:
       return pressed ? std::optional(usb::enter) : std::nullopt;
@@ -87,14 +112,16 @@ std::optional<KeyPosition> Gamepad::pad_button(std::uint8_t button, bool pressed
   return arrows_changed(before, now_ns);
 }
 
-std::optional<KeyPosition> Gamepad::stick_moved(std::uint8_t axis, int value, std::int64_t now_ns) {
-  const Held before = {held(up), held(down), held(left), held(right)};
+std::optional<KeyPosition> Gamepad::stick_moved(Pad& pad, std::uint8_t axis, int value,
+                                                std::int64_t now_ns) {
+  const Held before = held();
+  Held& stick = pad.stick;
   if (axis == SDL_CONTROLLER_AXIS_LEFTX) {
-    stick_[left] = stick_holds(-value, stick_[left]);
-    stick_[right] = stick_holds(value, stick_[right]);
+    stick[left] = stick_holds(-value, stick[left]);
+    stick[right] = stick_holds(value, stick[right]);
   } else if (axis == SDL_CONTROLLER_AXIS_LEFTY) {
-    stick_[up] = stick_holds(-value, stick_[up]);
-    stick_[down] = stick_holds(value, stick_[down]);
+    stick[up] = stick_holds(-value, stick[up]);
+    stick[down] = stick_holds(value, stick[down]);
   } else {
     return std::nullopt;
   }
@@ -104,10 +131,11 @@ std::optional<KeyPosition> Gamepad::stick_moved(std::uint8_t axis, int value, st
 // As on the PC keyboard, only the key pressed last repeats, and letting it go
 // ends the repeat even while another is still held.
 std::optional<KeyPosition> Gamepad::arrows_changed(const Held& before, std::int64_t now_ns) {
+  const Held after = held();
   std::optional<KeyPosition> pressed;
   for (int d = 0; d < directions; ++d) {
-    if (before[d] && !held(d) && repeating_ == d) repeating_ = -1;
-    if (!before[d] && held(d)) {
+    if (before[d] && !after[d] && repeating_ == d) repeating_ = -1;
+    if (!before[d] && after[d]) {
       pressed = arrow_keys[d];
       repeating_ = d;
       next_repeat_ns_ = now_ns + typematic_delay_ns;

@@ -47,18 +47,28 @@ class Gamepad {
   enum Direction { up, down, left, right, directions };
   using Held = std::array<bool, directions>;
 
+  // One pad plugged in, with the arrows its D-pad and its stick hold.
+  struct Pad {
+    SDL_GameController* controller = nullptr;
+    SDL_JoystickID instance = -1;
+    Held dpad{};
+    Held stick{};
+  };
+
   void open(int device_index);
   void close(SDL_JoystickID instance);
-  std::optional<KeyPosition> pad_button(std::uint8_t button, bool pressed, std::int64_t now_ns);
-  std::optional<KeyPosition> stick_moved(std::uint8_t axis, int value, std::int64_t now_ns);
-  // The arrows held by the D-pad or the stick after a change of either.
+  Pad* pad_of(SDL_JoystickID instance);
+  std::optional<KeyPosition> pad_button(Pad& pad, std::uint8_t button, bool pressed,
+                                        std::int64_t now_ns);
+  std::optional<KeyPosition> stick_moved(Pad& pad, std::uint8_t axis, int value,
+                                         std::int64_t now_ns);
+  // An arrow is held while any pad's D-pad or stick holds it.
+  Held held() const;
+  // The arrows held after a change on one pad, given those held before it.
   std::optional<KeyPosition> arrows_changed(const Held& before, std::int64_t now_ns);
-  bool held(int direction) const { return pad_[direction] || stick_[direction]; }
 
   bool available_ = false;
-  std::array<SDL_GameController*, 8> pads_{};
-  Held pad_{};
-  Held stick_{};
+  std::array<Pad, 8> pads_{};
   int repeating_ = -1;  // the arrow pressed last while it is held; -1: none
   std::int64_t next_repeat_ns_ = 0;
 };

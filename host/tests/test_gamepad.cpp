@@ -142,5 +142,50 @@ TEST_F(GamepadTest, APadPulledOutWhileHeldStopsRepeatingAndANewOneWorks) {
   EXPECT_EQ(button(SDL_CONTROLLER_BUTTON_DPAD_UP, true, 0), Keys{usb::up});
 }
 
+// A virtual pad pulled out by the joystick the test opened on it: device
+// indexes move up as pads go, instance ids stay.
+void pull_out(SDL_Joystick* stick) {
+  const SDL_JoystickID instance = SDL_JoystickInstanceID(stick);
+  SDL_JoystickClose(stick);
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+    if (SDL_JoystickGetDeviceInstanceID(i) == instance) SDL_JoystickDetachVirtual(i);
+  }
+}
+
+// Each pad holds its own arrows: one letting go, or pulled out, leaves the
+// arrow that the other still holds repeating.
+TEST_F(GamepadTest, TwoPadsHoldTheirArrowsApart) {
+  const int other_device = attach_virtual_pad();
+  ASSERT_GE(other_device, 0) << SDL_GetError();
+  SDL_Joystick* other = SDL_JoystickOpen(other_device);
+  ASSERT_NE(other, nullptr) << SDL_GetError();
+  EXPECT_EQ(pump(0), Keys{});
+  const auto other_button = [&](SDL_GameControllerButton b, bool down, std::int64_t at) {
+    SDL_JoystickSetVirtualButton(other, b, down ? 1 : 0);
+    return pump(at);
+  };
+
+  EXPECT_EQ(button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true, 0), Keys{usb::left});
+  EXPECT_EQ(other_button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true, 100 * ms), Keys{})
+      << "held already";
+  EXPECT_EQ(button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false, 200 * ms), Keys{});
+  EXPECT_EQ(repeats_by(typematic_delay_ns), Keys{usb::left}) << "the other pad holds it";
+  pull_out(stick);
+  stick = nullptr;
+  device = -1;
+  EXPECT_EQ(pump(300 * ms), Keys{});
+  EXPECT_EQ(repeats_by(typematic_delay_ns + typematic_period_ns), Keys{usb::left})
+      << "the pad pulled out let go of nothing the other holds";
+  // The stick of the remaining pad and its D-pad hold one arrow together.
+  SDL_JoystickSetVirtualAxis(other, SDL_CONTROLLER_AXIS_LEFTX, -32768);
+  EXPECT_EQ(pump(400 * ms), Keys{});
+  EXPECT_EQ(other_button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false, 500 * ms), Keys{});
+  EXPECT_TRUE(gamepad.next_repeat_ns());
+  SDL_JoystickSetVirtualAxis(other, SDL_CONTROLLER_AXIS_LEFTX, 0);
+  EXPECT_EQ(pump(600 * ms), Keys{});
+  EXPECT_FALSE(gamepad.next_repeat_ns());
+  pull_out(other);
+}
+
 }  // namespace
 }  // namespace gb::host
