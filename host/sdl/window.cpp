@@ -572,6 +572,7 @@ void Window::wait_for_slot() {
   // ahead, and a held gamepad arrow's repeats when they fall due; the last
   // two milliseconds are slept precisely.
   for (;;) {
+    save_screenshot_asked();
     buffer_gamepad_repeats();
     const std::int64_t now = now_ns();
     const std::int64_t remaining = next_slot_ns_ - now;
@@ -622,7 +623,7 @@ std::optional<ports::KeyEvent> Window::handle_event(const SDL_Event& event) {
         break;
       }
       if (takes_screenshot(key)) {
-        if (event.key.repeat == 0) save_screenshot();
+        if (event.key.repeat == 0) screenshot_asked_ = true;
         break;
       }
       typed = keyboard_.key_down(key_position(key.scancode), key_modifiers(key.mod));
@@ -641,7 +642,9 @@ std::optional<ports::KeyEvent> Window::handle_event(const SDL_Event& event) {
   return typed;
 }
 
-void Window::save_screenshot() {
+void Window::save_screenshot_asked() {
+  if (!screenshot_asked_) return;
+  screenshot_asked_ = false;
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   ::localtime_r(&now, &local);
@@ -667,10 +670,7 @@ void Window::poll_begins() {
   throw_if_quit();
 }
 
-void Window::while_waiting() {
-  pump_events();
-  throw_if_quit();
-}
+void Window::while_waiting() { poll_begins(); }
 
 bool Window::take_key(ports::KeyEvent& event) {
   throw_if_quit();
@@ -708,8 +708,9 @@ void Window::wait_key() {
   const bool live = live_keys_;
   live_keys_ = false;
   SDL_Event event;
-  while (!quit_ && !StopSignals::requested() && SDL_WaitEvent(&event) == 1) {
-    if (handle_event(event)) break;
+  while (!quit_ && !StopSignals::requested()) {
+    save_screenshot_asked();
+    if (SDL_WaitEvent(&event) != 1 || handle_event(event)) break;
   }
   live_keys_ = live;
 }

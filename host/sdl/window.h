@@ -137,8 +137,10 @@ class Window final : public ports::Display,
   // A key event typed in the window, or nothing.  Alt+Enter is the window's.
   std::optional<ports::KeyEvent> handle_event(const SDL_Event& event);
   void buffer_key(ports::KeyEvent event);
-  // PrintScreen: the page shown last, saved in the pictures folder.
-  void save_screenshot();
+  // PrintScreen: the page shown last, saved in the pictures folder once the
+  // window waits (for the next frame slot or a key), so that no pass waits
+  // for the PNG file.
+  void save_screenshot_asked();
   void buffer_gamepad_repeats();
   void throw_if_quit() const;
 
@@ -162,6 +164,7 @@ class Window final : public ports::Display,
   bool square_pixels_;
   bool live_keys_ = true;
   bool quit_ = false;
+  bool screenshot_asked_ = false;
   bool stats_on_;
   std::int64_t period_ns_;
   std::int64_t next_slot_ns_ = 0;

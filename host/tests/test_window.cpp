@@ -7,9 +7,12 @@
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "host/sdl/window.h"
 #include "host/tests/virtual_pad.h"
@@ -221,6 +224,42 @@ TEST_F(DummyWindow, APartRedrawnShowsWhatTheWholeDrawnShows) {
     return std::vector<std::uint8_t>(pixels, pixels + surface->h * surface->pitch);
   };
   EXPECT_TRUE(shown_after({&before, &after}) == shown_after({&after}));
+}
+
+// A PrintScreen that comes in during a pass (at its key poll) is saved once
+// the window waits for the next frame slot, and is no key of the game's.
+TEST_F(DummyWindow, PrintScreenIsSavedInTheFrameWaitNotDuringThePass) {
+  namespace fs = std::filesystem;
+  const fs::path home = fs::temp_directory_path() / ("gb_window_shot_" + std::to_string(::getpid()));
+  fs::create_directories(home / "Pictures");
+  const char* old_home = std::getenv("HOME");
+  const std::string restored = old_home != nullptr ? old_home : "";
+  ::setenv("HOME", home.c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+  {
+    WindowOptions options;
+    options.scale = 1;
+    Window window(options, keys);
+    SDL_Event press{};
+    press.type = SDL_KEYDOWN;
+    press.key.state = SDL_PRESSED;
+    press.key.keysym.scancode = SDL_SCANCODE_PRINTSCREEN;
+    ASSERT_EQ(SDL_PushEvent(&press), 1) << SDL_GetError();
+    testing::internal::CaptureStderr();
+    window.poll_begins();
+    EXPECT_TRUE(fs::is_empty(home / "Pictures")) << "saved during the pass";
+    ports::KeyEvent event;
+    EXPECT_FALSE(window.take_key(event));
+    const std::vector<std::uint8_t> page = striped_page();
+    window.show(ports::PagePixels(page.data(), ports::page_pixels));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("screenshot saved as " + (home / "Pictures").string()), std::string::npos)
+        << err;
+    EXPECT_EQ(std::distance(fs::directory_iterator(home / "Pictures"), fs::directory_iterator()), 1);
+  }
+  ::setenv("HOME", restored.c_str(), 1);
+  ::unsetenv("XDG_CONFIG_HOME");
+  fs::remove_all(home);
 }
 
 // One poll of the window's keys: what came in before it, the oldest first.
