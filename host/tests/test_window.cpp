@@ -294,20 +294,36 @@ TEST_F(DummyWindow, AGamepadTypesIntoTheKeyboardBuffer) {
   EXPECT_EQ(event, (ports::KeyEvent{0x0D, 0x1C}));
   SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 0);
 
+  using Clock = std::chrono::steady_clock;  // the monotonic clock that the window reads
   SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 1);
+  const Clock::time_point before_press = Clock::now();
   EXPECT_TRUE(poll(window, event));
-  const auto pressed = std::chrono::steady_clock::now();
-  std::this_thread::sleep_until(pressed + std::chrono::milliseconds(720));
+  const Clock::time_point after_press = Clock::now();
+  std::this_thread::sleep_until(after_press + std::chrono::milliseconds(720));
   int repeats = 0;
+  const Clock::time_point before_poll = Clock::now();
   window.poll_begins();
+  const Clock::time_point after_poll = Clock::now();
   while (window.take_key(event)) ++repeats;
   SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0);
   EXPECT_FALSE(poll(window, event));
-  EXPECT_EQ(repeats, 3);  // at 500, 592 and 683 ms
+  // The repeats due between the press and the poll: at 500, 592 and 683 ms,
+  // and more where a busy machine polled late.  The window read its clock
+  // somewhere within each of the two calls.
+  const auto due_after = [](Clock::duration held) {
+    const std::int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(held).count();
+    if (ns < typematic_delay_ns) return 0;
+    return 1 + static_cast<int>((ns - typematic_delay_ns) / typematic_period_ns);
+  };
+  EXPECT_GE(repeats, due_after(before_poll - after_press));
+  EXPECT_LE(repeats, due_after(after_poll - before_press));
+  EXPECT_GE(repeats, 3);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_FALSE(poll(window, event)) << "the repeat went on after the release";
   const ports::KeyEvent left{0xE0, 0x4B};
-  EXPECT_EQ(recorded.events, (std::vector<ports::KeyEvent>{{0x0D, 0x1C}, left, left, left, left}));
+  std::vector<ports::KeyEvent> typed = {{0x0D, 0x1C}, left};
+  typed.insert(typed.end(), static_cast<std::size_t>(repeats), left);
+  EXPECT_EQ(recorded.events, typed);
 
   // While a key script plays, the pad types nothing.
   window.set_live_keys(false);
