@@ -172,12 +172,44 @@ async function play(browser, base) {
   });
   const stats = {};
   if (measuring) stats.menu = await pacing(page, 600);
+  await check("Fullscreen fills the screen, and the controls keep no keys", async () => {
+    const control = () => ({ square: document.getElementById("square").checked,
+                             full: document.fullscreenElement !== null });
+    await page.click("#fullscreen");
+    await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 5000 });
+    const size = await page.evaluate(() => {
+      const r = document.getElementById("screen").getBoundingClientRect();
+      return { w: r.width, h: r.height, vw: innerWidth, vh: innerHeight };
+    });
+    const wide = Math.min(size.vw, size.vh * 4 / 3);
+    assert(Math.abs(size.w - wide) < 1.5 && Math.abs(size.h - wide * 3 / 4) < 1.5,
+           "the canvas is " + size.w + "x" + size.h + " on a " + size.vw + "x" + size.vh + " screen");
+    // Tab would move the focus to a control and Space would press it.
+    for (const key of ["Space", "Tab", "Space", "Tab", "Space"]) await page.keyboard.press(key);
+    let now = await page.evaluate(control);
+    assert(now.full && !now.square, "keys pressed a control: " + JSON.stringify(now));
+    await page.evaluate(() => document.exitFullscreen());
+    await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 5000 });
+    await page.click("#square");
+    await page.keyboard.press("Space");
+    now = await page.evaluate(control);
+    assert(now.square, "Space after a click on square pixels turned them off again");
+    await page.click("#square");
+    return Math.round(size.w) + "x" + Math.round(size.h) + " on " + size.vw + "x" + size.vh;
+  });
   await check("Enter starts a game", async () => {
     await page.keyboard.press("Enter");
     const s = await waitCanvas(page, (s) => s.menuBox < 0.5 && s.paddleX !== null, "the playing field");
     assert(Math.abs(s.paddleX - 150) < 20, "paddle not in the middle: " + s.paddleX);
     return "paddle at x " + s.paddleX.toFixed(1);
   });
+  // Pacing in play while no ball is lost: a lost ball's freeze waits for its
+  // sweep of tones, which is the game's own pause.
+  if (measuring) {
+    const spares = (await canvasSummary(page)).spareBlue;
+    stats.play = await pacing(page, 240);
+    stats.play.ballLost = (await canvasSummary(page)).spareBlue !== spares;
+  }
   await check("arrow keys move the paddle", async () => {
     // Every press is one key event, and every key event one step of the paddle.
     const before = (await canvasSummary(page)).paddleX;
@@ -215,8 +247,6 @@ async function play(browser, base) {
     assert(await page.evaluate(() => gbPage.audio.state) === "suspended", "the sound ran after all");
   });
   await page.evaluate(() => gbPage.audio.resume());
-  // In play the game also waits for the sound queue, as it does in the window.
-  if (measuring) stats.play = await pacing(page, 600);
   await check("QUIT ends the program", async () => {
     // The game may have gone back to the menu by itself (a game over).
     if ((await canvasSummary(page)).menuBox <= 0.8) await page.keyboard.press("Escape");
@@ -283,7 +313,8 @@ async function replay(browser, base) {
   await page.screenshot({ path: path.join(work, "replay-page.png") });
   await check("a bad replay request is refused with its reason", async () => {
     const cases = [
-      ["keys=/fixtures/replay.keys&passes=0", "passes=0: not a number of passes"],
+      ["keys=/fixtures/replay.keys&passes=0", "passes='0': not a number of passes"],
+      ["keys=/fixtures/replay.keys&passes=%1B%5B2J", "passes='\\x1b[2J': not a number of passes"],
       ["keys=/fixtures/replay.keys", "passes=N is needed"],
       ["keys=/fixtures/missing.keys&passes=5", "/fixtures/missing.keys: 404"],
     ];
