@@ -272,6 +272,33 @@ async function play(browser, base) {
   return stats;
 }
 
+// A run-time error: the report and the prompt on the page, a key answers
+// it, and the program ends with status 1.
+async function runTimeError(browser, base) {
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(() => {
+    window.gravelbouncerEnvironment = { GRAVELBOUNCER_TEST_RAISE_ERROR: "6" };
+  });
+  await page.goto(base + "/index.html");
+  await check("a run-time error is reported on the page and waits for a key", async () => {
+    const text = () => document.getElementById("console").textContent;
+    await page.waitForFunction((t) => document.getElementById("console").textContent.includes(t),
+                               { timeout: 10000 }, "Hit any key to return to system");
+    const shown = await page.evaluate(text);
+    assert(shown.includes("Overflow"), "no report of the error: " + JSON.stringify(shown));
+    assert(await page.evaluate(() => gbPage.status) === null, "the program ended before a key");
+    // Keys typed during the prompt's pause are thrown away: typed until one answers.
+    for (let i = 0; i < 50 && await page.evaluate(() => gbPage.status) === null; i++) {
+      await page.keyboard.press("Space");
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+    assert(await page.evaluate(() => gbPage.status) === 1, "exit status not 1");
+    const ended = await page.evaluate(() => document.getElementById("ended-text").textContent);
+    assert(ended.includes("exit status 1"), "the end notice says " + JSON.stringify(ended));
+  });
+  await page.close();
+}
+
 async function replay(browser, base) {
   runNative();
   const page = await browser.newPage();
@@ -370,6 +397,7 @@ const base = "http://127.0.0.1:" + server.address().port;
 const browser = await launch();
 try {
   const stats = await play(browser, base);
+  await runTimeError(browser, base);
   await replay(browser, base);
   if (measuring) {
     const load = await measureLoad(browser, base);
