@@ -189,9 +189,11 @@ char:N, scan:N or raw:C:S (decimal or 0x hexadecimal).  A line holds at most
 4096 bytes.  Number options take decimal digits only.
 
 Every output is checked before the first pass: one file given for two of
---keys, --trace, --record, --screenshot, --wav and --frames-list is refused.  A write that fails
-(a full disk) ends the run at once with status 1; the trace and the
-recording keep whole lines, and a PNG is written whole or not at all.
+--keys, --trace, --record, --screenshot, --wav and --frames-list is refused,
+and so is one of them named as a frame in the --frames folder.  A write that
+fails (a full disk) ends the run at once with status 1; the trace, the
+recording and the frames list keep whole lines, and a PNG is written whole or
+not at all.
 
 Exit status: 0 after QUIT or the last of --passes, 1 after a run-time error
 or a failed write, 2 after a bad command line, key script or output.)";
