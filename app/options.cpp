@@ -247,13 +247,13 @@ struct BadSettingsLine : std::runtime_error {
 std::string line_fault(const CLI::App& app, const std::string& line, const CLI::ParseError& e) {
   std::istringstream in(line);
   const std::vector<CLI::ConfigItem> items = CLI::ConfigINI().from_config(in);
-  if (items.empty()) return e.what();
+  if (items.empty()) return show_safely(e.what());
   const CLI::ConfigItem& item = items.front();
   if (!item.parents.empty()) return "the settings file has no sections; each line is 'key = value'";
   const CLI::Option* option = app.get_option_no_throw("--" + item.name);
   if (option == nullptr || !option->get_configurable())
-    return "unknown setting '" + item.name + "'; the settings are " + setting_keys(app);
-  return e.what();
+    return "unknown setting " + quote_safely(item.name) + "; the settings are " + setting_keys(app);
+  return show_safely(e.what());
 }
 
 // Each line of the file fills only the options that the command line left
@@ -293,8 +293,10 @@ CommandLine parse_command_line(int argc, const char* const* argv, const std::str
   try {
     command_line.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    const int status = command_line.app.exit(e, std::cout, std::cerr);
-    return {std::nullopt, status == 0 ? 0 : bad_command_line, std::nullopt};
+    if (e.get_exit_code() == 0) return {std::nullopt, command_line.app.exit(e, std::cout, std::cerr), std::nullopt};
+    // CLI11's words name the values given, which may hold escape sequences.
+    std::cerr << show_safely(e.what()) << "\nRun with --help for more information.\n";
+    return {std::nullopt, bad_command_line, std::nullopt};
   }
   CommandLine result{command_line.result(), 0, std::nullopt};
   // A headless run must not depend on the machine it runs on.

@@ -68,7 +68,7 @@ TEST(Settings, AHeadlessRunNeverReadsTheFile) {
 
 TEST(Settings, ABadLineIsNamedAndNoSettingIsUsed) {
   struct Case {
-    const char* text;
+    std::string text;
     int line;
     const char* reason;  // how the line's message begins, after FILE:LINE:
   };
@@ -87,10 +87,12 @@ TEST(Settings, ABadLineIsNamedAndNoSettingIsUsed) {
       {"fullscreen = maybe\n", 1, ""},
       {"scale two\n", 1, "unknown setting 'scale two'"},
       {"scale = 2 3\n", 1, ""},
+      {"speaker = \x1b[2Jxx\n", 1, ""},  // an escape sequence in a value
+      {"speaker = " + std::string(100'000, 'x') + "\n", 1, ""},
   };
   TempDir dir;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(c.text.substr(0, 60));
     const std::string path = dir.write("settings.ini", c.text);
     const Parsed p = parse_with(path, {"--mute"});
     ASSERT_TRUE(p.line.options);
@@ -102,6 +104,10 @@ TEST(Settings, ABadLineIsNamedAndNoSettingIsUsed) {
     EXPECT_TRUE(p.err.ends_with("; starting with the default settings\n")) << p.err;
     EXPECT_EQ(std::count(p.err.begin(), p.err.end(), '\n'), 1) << p.err;
     EXPECT_EQ(p.err.find("++"), std::string::npos) << p.err;  // no marker of CLI11's own
+    // What the line holds reaches the terminal escaped and cut short.
+    EXPECT_EQ(std::count_if(p.err.begin(), p.err.end(), [](char ch) { return ch != '\n' && (ch < 0x20 || ch == 0x7F); }), 0)
+        << p.err;
+    EXPECT_LT(p.err.size(), 600u);
     // The command line alone, and nothing to write back over the file.
     EXPECT_EQ(p.line.options->scale, 0);
     EXPECT_FLOAT_EQ(p.line.options->volume, 0.25f);
