@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/numbers.h"
+#include "console/rounding.h"
 
 namespace gb::console::checks {
 
@@ -62,6 +63,12 @@ struct Outcome {
 using Outcomes = std::array<Outcome, op_count>;
 
 Outcomes software_outcomes(const Operands& operands);
+
+// How delicate each operation's rounding is for one draw; exact for the
+// operations that do not round.
+using RoundingCases = std::array<RoundingCase, op_count>;
+RoundingCases rounding_cases(const Operands& operands);
+std::string_view case_name(RoundingCase c);
 
 // FNV-1a over the outcomes, draw after draw.
 class Digest {
