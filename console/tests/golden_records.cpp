@@ -131,10 +131,7 @@ void SampleChooser::offer(long index, const Operands& operands, const Outcomes& 
   }
   const RoundingCases cases = rounding_cases(operands);
   for (int k = 0; k < op_count; ++k) {
-    const int slot = cases[k] == RoundingCase::tie          ? 0
-                     : cases[k] == RoundingCase::sticky_tie ? 1
-                     : cases[k] == RoundingCase::beside_half ? 2
-                                                             : -1;
+    const int slot = delicate_slot(cases[k]);
     if (slot < 0) continue;
     Reservoir& r = reservoirs_[k][slot];
     const Pick pick{index, operands, {static_cast<Op>(k), outcomes[k]}};

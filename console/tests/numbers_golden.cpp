@@ -9,6 +9,7 @@
 //
 // FILE is written on x86-64 by numbers_vs_x87 --golden FILE.
 #include <algorithm>
+#include <array>
 #include <cinttypes>
 #include <cstdio>
 #include <string>
@@ -33,45 +34,67 @@ std::string operands_text(const Operands& o) {
   return "a=" + extended_text(o.a) + " b=" + extended_text(o.b) + text;
 }
 
-bool delicate(RoundingCase c) {
-  return c == RoundingCase::tie || c == RoundingCase::sticky_tie || c == RoundingCase::beside_half;
-}
 
-// The draws of one block whose rounding is delicate, with what this machine
-// gives for them: the block digest cannot say which outcome differs.
+// What the draws of one block meet that is delicate, each kind with its
+// first draw and what this machine gives for it: the block digest cannot say
+// which outcome differs.
 void show_block(Family family, long block, long count) {
   const long first = block * draws_per_block;
   const long last = std::min(first + draws_per_block, count) - 1;
-  std::printf("  the first differing block is %ld, draws %ld to %ld; its delicate draws give here:\n", block, first,
-              last);
+  std::printf("  the first differing block is %ld, draws %ld to %ld; what is delicate in it, as computed here:\n",
+              block, first, last);
+  struct Kind {
+    long draws = 0;
+    long first = 0;
+    Operands operands;
+    Outcome outcome;
+  };
+  std::array<std::array<Kind, 3>, op_count> kinds{};
   OperandSource source(family);
   for (long i = 0; i < first; ++i) source.next();
-  int shown = 0;
-  for (long i = first; i <= last && shown < shown_per_family; ++i) {
+  for (long i = first; i <= last; ++i) {
     const Operands o = source.next();
     const RoundingCases cases = rounding_cases(o);
-    const Outcomes soft = software_outcomes(o);
-    for (int k = 0; k < op_count && shown < shown_per_family; ++k) {
-      if (!delicate(cases[k])) continue;
-      std::printf("    #%ld %s (%s) %s: %s\n", i, std::string(op_name(static_cast<Op>(k))).c_str(),
-                  std::string(case_name(cases[k])).c_str(), operands_text(o).c_str(), outcome_text(soft[k]).c_str());
-      ++shown;
+    for (int k = 0; k < op_count; ++k) {
+      const int slot = delicate_slot(cases[k]);
+      if (slot < 0) continue;
+      Kind& kind = kinds[k][slot];
+      if (kind.draws++ == 0) kind = {1, i, o, software_outcomes(o)[k]};
     }
   }
-  if (shown == 0) std::printf("    none: no operation rounds on or beside a tie there\n");
+  bool any = false;
+  for (int k = 0; k < op_count; ++k) {
+    for (int slot = 0; slot < 3; ++slot) {
+      const Kind& kind = kinds[k][slot];
+      if (kind.draws == 0) continue;
+      any = true;
+      std::printf("    %s (%s) in %ld draws, first #%ld %s: %s\n", std::string(op_name(static_cast<Op>(k))).c_str(),
+                  std::string(case_name(delicate_cases[slot])).c_str(), kind.draws, kind.first,
+                  operands_text(kind.operands).c_str(), outcome_text(kind.outcome).c_str());
+    }
+  }
+  if (!any) std::printf("    nothing: no operation rounds on or beside a tie there\n");
 }
 
 struct SampleCount {
   int outcomes = 0;
   int differing = 0;
+  std::vector<std::string> shown;
 };
+
+template <typename... Args>
+std::string formatted(const char* format, Args... args) {
+  char text[512];
+  std::snprintf(text, sizeof text, format, args...);
+  return text;
+}
 
 void check_sample(const Sample& s, const Operands& o, const Outcomes& soft, SampleCount& count) {
   const std::string family = std::string(family_name(s.family));
   count.outcomes += static_cast<int>(s.outcomes.size());
   if (!same_operands(s.operands, o)) {
-    std::printf("  %s #%ld: the operands differ, %s here: the draws are not those recorded\n", family.c_str(),
-                s.index, operands_text(o).c_str());
+    count.shown.push_back(formatted("  %s #%ld: the operands differ, %s here: the draws are not those recorded",
+                                    family.c_str(), s.index, operands_text(o).c_str()));
     count.differing += static_cast<int>(s.outcomes.size());
     return;
   }
@@ -80,9 +103,10 @@ void check_sample(const Sample& s, const Operands& o, const Outcomes& soft, Samp
     const int k = static_cast<int>(r.op);
     if (soft[k] == r.outcome) continue;
     if (count.differing++ < shown_per_family) {
-      std::printf("  %s #%ld %s (%s) %s: got %s, recorded %s\n", family.c_str(), s.index,
-                  std::string(op_name(r.op)).c_str(), std::string(case_name(cases[k])).c_str(),
-                  operands_text(o).c_str(), outcome_text(soft[k]).c_str(), outcome_text(r.outcome).c_str());
+      count.shown.push_back(formatted("  %s #%ld %s (%s here) %s: got %s, recorded %s", family.c_str(), s.index,
+                                      std::string(op_name(r.op)).c_str(), std::string(case_name(cases[k])).c_str(),
+                                      operands_text(o).c_str(), outcome_text(soft[k]).c_str(),
+                                      outcome_text(r.outcome).c_str()));
     }
   }
 }
@@ -111,6 +135,7 @@ bool check_family(const FamilyDigests& recorded, const std::vector<const Sample*
   std::printf("%-10s %ld operand pairs: digest %016" PRIX64 " %s; %ld of %zu blocks and %d of %d sample outcomes differ\n",
               name.c_str(), recorded.count, here.digest, here.digest == recorded.digest ? "matches" : "DIFFERS",
               differing_blocks, here.blocks.size(), count.differing, count.outcomes);
+  for (const std::string& line : count.shown) std::printf("%s\n", line.c_str());
   if (first_block >= 0) show_block(recorded.family, first_block, recorded.count);
   return same;
 }

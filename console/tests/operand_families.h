@@ -70,6 +70,17 @@ using RoundingCases = std::array<RoundingCase, op_count>;
 RoundingCases rounding_cases(const Operands& operands);
 std::string_view case_name(RoundingCase c);
 
+// The cases where a rounding fault shows, and the place of each among them
+// (-1 for exact and inexact).
+constexpr std::array<RoundingCase, 3> delicate_cases = {RoundingCase::tie, RoundingCase::sticky_tie,
+                                                        RoundingCase::beside_half};
+constexpr int delicate_slot(RoundingCase c) {
+  for (int slot = 0; slot < 3; ++slot) {
+    if (delicate_cases[slot] == c) return slot;
+  }
+  return -1;
+}
+
 // FNV-1a over the outcomes, draw after draw.
 class Digest {
  public:
