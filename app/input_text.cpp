@@ -39,14 +39,19 @@ WholeNumber parse_whole_number(std::string_view text, std::int64_t low, std::int
   return {value, WholeNumber::Fault::none};
 }
 
-std::string quote_safely(std::string_view text, std::size_t limit) {
+namespace {
+
+// The bytes of text as printable ASCII, with the backslash and the bytes in
+// `also` escaped, cut once `limit` characters are written; whether all of
+// the text went in.
+bool escape_into(std::string& out, std::string_view text, std::size_t limit, std::string_view also) {
   static constexpr char hex[] = "0123456789abcdef";
-  std::string out = "'";
+  const std::size_t start = out.size();
   std::size_t used = 0;
-  for (; used < text.size() && out.size() - 1 < limit; ++used) {
+  for (; used < text.size() && out.size() - start < limit; ++used) {
     const char ch = text[used];
     const auto byte = static_cast<unsigned char>(ch);
-    if (ch == '\\' || ch == '\'') {
+    if (ch == '\\' || also.find(ch) != std::string_view::npos) {
       out += '\\';
       out += ch;
     } else if (byte >= 0x20 && byte < 0x7F) {
@@ -57,7 +62,21 @@ std::string quote_safely(std::string_view text, std::size_t limit) {
       out += hex[byte & 0xF];
     }
   }
-  out += used < text.size() ? "'..." : "'";
+  return used == text.size();
+}
+
+}  // namespace
+
+std::string quote_safely(std::string_view text, std::size_t limit) {
+  std::string out = "'";
+  const bool whole = escape_into(out, text, limit, "'");
+  out += whole ? "'" : "'...";
+  return out;
+}
+
+std::string show_safely(std::string_view text, std::size_t limit) {
+  std::string out;
+  if (!escape_into(out, text, limit, "")) out += "...";
   return out;
 }
 

@@ -29,6 +29,9 @@ WholeNumber parse_whole_number(std::string_view text, std::int64_t low, std::int
 // \xHH, \\ and \', and the quoted text is cut after about `limit` characters
 // and marked with "...".
 std::string quote_safely(std::string_view text, std::size_t limit = 40);
+// A whole message that may hold text from outside (a library's error naming
+// a value), escaped as quote_safely does but unquoted, and cut after `limit`.
+std::string show_safely(std::string_view text, std::size_t limit = 300);
 // A number's text, already known to hold digits and letters only, shown
 // unquoted but cut after `limit` characters like a quoted one.
 std::string shorten_number(std::string_view text, std::size_t limit = 40);

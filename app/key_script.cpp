@@ -39,7 +39,8 @@ constexpr NamedKey named_keys[] = {
     {"down", {0, 0x50}}, {"esc", {27, 0x01}},  {"enter", {13, 0x1C}},
 };
 
-// Decimal, or hexadecimal after "0x"; the whole text, nothing else.
+// Decimal, or hexadecimal after "0x"; the whole text, nothing else.  A
+// number too large for 64 bits is still a number, and out of any range.
 std::optional<std::uint64_t> parse_unsigned(std::string_view text) {
   int base = 10;
   if (text.size() > 2 && text[0] == '0' && text[1] == 'x') {
@@ -48,7 +49,9 @@ std::optional<std::uint64_t> parse_unsigned(std::string_view text) {
   }
   std::uint64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-  if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  if (text.empty() || end != text.data() + text.size()) return std::nullopt;
+  if (error == std::errc::result_out_of_range) return std::numeric_limits<std::uint64_t>::max();
+  if (error != std::errc{}) return std::nullopt;
   return value;
 }
 

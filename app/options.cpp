@@ -187,14 +187,19 @@ recording keep whole lines, and a PNG is written whole or not at all.
 Exit status: 0 after QUIT or the last of --passes, 1 after a run-time error
 or a failed write, 2 after a bad command line, key script or output.)";
 
-// The help's text after the options; it lists the keys of the settings file.
-std::string footer(const CLI::App& app) {
+// The keys of the settings file, as a list for a person to read.
+std::string setting_keys(const CLI::App& app) {
   std::string keys;
   for (const CLI::Option* option : app.get_options()) {
     if (!option->get_configurable()) continue;
     keys += (keys.empty() ? "" : ", ") + option->get_name().substr(2);
   }
-  return std::string(controls) + settings_help + keys + settings_help_end + scripts_help;
+  return keys;
+}
+
+// The help's text after the options; it lists the keys of the settings file.
+std::string footer(const CLI::App& app) {
+  return std::string(controls) + settings_help + setting_keys(app) + settings_help_end + scripts_help;
 }
 
 // Every option of the program, bound to one Options.
@@ -236,6 +241,21 @@ struct BadSettingsLine : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Why CLI11 could not take a line, in the words of a file without sections
+// whose keys are the settings.  CLI11's own words name an unknown key as if
+// the file were INI with sections, and name a section by its inner marker.
+std::string line_fault(const CLI::App& app, const std::string& line, const CLI::ParseError& e) {
+  std::istringstream in(line);
+  const std::vector<CLI::ConfigItem> items = CLI::ConfigINI().from_config(in);
+  if (items.empty()) return show_safely(e.what());
+  const CLI::ConfigItem& item = items.front();
+  if (!item.parents.empty()) return "the settings file has no sections; each line is 'key = value'";
+  const CLI::Option* option = app.get_option_no_throw("--" + item.name);
+  if (option == nullptr || !option->get_configurable())
+    return "unknown setting " + quote_safely(item.name) + "; the settings are " + setting_keys(app);
+  return show_safely(e.what());
+}
+
 // Each line of the file fills only the options that the command line left
 // unset, as CLI11 reads a configuration file; the first line it cannot take
 // is named by its number.
@@ -247,7 +267,8 @@ void add_settings(Parser& parser, const SettingsFile& file) {
     try {
       parser.app.parse_from_stream(in);
     } catch (const CLI::ParseError& e) {
-      throw BadSettingsLine(file.path() + ":" + std::to_string(number) + ": " + e.what());
+      throw BadSettingsLine(file.path() + ":" + std::to_string(number) + ": " +
+                            line_fault(parser.app, line, e));
     }
   }
 }
@@ -272,8 +293,10 @@ CommandLine parse_command_line(int argc, const char* const* argv, const std::str
   try {
     command_line.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    const int status = command_line.app.exit(e, std::cout, std::cerr);
-    return {std::nullopt, status == 0 ? 0 : bad_command_line, std::nullopt};
+    if (e.get_exit_code() == 0) return {std::nullopt, command_line.app.exit(e, std::cout, std::cerr), std::nullopt};
+    // CLI11's words name the values given, which may hold escape sequences.
+    std::cerr << show_safely(e.what()) << "\nRun with --help for more information.\n";
+    return {std::nullopt, bad_command_line, std::nullopt};
   }
   CommandLine result{command_line.result(), 0, std::nullopt};
   // A headless run must not depend on the machine it runs on.

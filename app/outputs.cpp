@@ -103,11 +103,24 @@ bool check_can_create(const std::string& path) {
   return true;
 }
 
-bool is_frame_name(const std::string& name) {
+bool all_digits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// A frame, NNNNNN.png, or one that a run ended mid-write left under its
+// partial name, .NNNNNN.png.PID.partial.
+bool is_frame_name(std::string_view name) {
   constexpr std::string_view suffix = ".png";
+  constexpr std::string_view partial = ".partial";
+  if (name.starts_with('.') && name.ends_with(partial)) {
+    name.remove_prefix(1);
+    name.remove_suffix(partial.size());
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || !all_digits(name.substr(dot + 1))) return false;
+    name = name.substr(0, dot);
+  }
   if (!name.ends_with(suffix) || name.size() < 6 + suffix.size()) return false;
-  const std::string_view digits(name.data(), name.size() - suffix.size());
-  return digits.find_first_not_of("0123456789") == std::string_view::npos;
+  return all_digits(name.substr(0, name.size() - suffix.size()));
 }
 
 }  // namespace

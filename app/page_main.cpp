@@ -6,9 +6,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <string>
 
+#include "app/input_text.h"
 #include "app/play.h"
 #include "host/local_clock.h"
 #include "host/virtual_clock.h"
@@ -76,11 +78,9 @@ PageRequest read_request() {
 
 // A whole decimal number of passes, 1 or more; nothing otherwise.
 std::optional<std::int64_t> parse_passes(const std::string& text) {
-  if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
-    return std::nullopt;
-  const std::int64_t passes = std::stoll(text);
-  if (passes < 1) return std::nullopt;
-  return passes;
+  const WholeNumber passes = parse_whole_number(text, 1, std::numeric_limits<std::int64_t>::max());
+  if (passes.fault != WholeNumber::Fault::none) return std::nullopt;
+  return passes.value;
 }
 
 int refuse(const std::string& reason) {
@@ -115,7 +115,7 @@ int replay(const PageRequest& request) {
   if (!options.passes) {
     return refuse(request.passes.empty()
                       ? "passes=N is needed, unless the key script ends with 'end N'"
-                      : "passes=" + request.passes + ": not a number of passes (1 or more)");
+                      : "passes=" + quote_safely(request.passes) + ": not a number of passes (1 or more)");
   }
   RunFiles files;
   files.trace = std::fopen(trace_path, "w");

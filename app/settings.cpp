@@ -61,6 +61,10 @@ SettingsFile::SettingsFile(std::string path) : path_(std::move(path)) {
   std::ifstream in(path_);
   if (!in) throw SettingsUnreadable(path_ + ": cannot be read (" + std::strerror(errno) + ")");
   for (std::string line; std::getline(in, line);) lines_.push_back(line);
+  // An editor's byte order mark is not part of the first key.
+  constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+  if (!lines_.empty() && lines_.front().starts_with(byte_order_mark))
+    lines_.front().erase(0, byte_order_mark.size());
   if (in.bad()) throw SettingsUnreadable(path_ + ": cannot be read (read error)");
 }
 

@@ -84,6 +84,7 @@ RunResult run_window(const Options& options, const KeyScript& script, const RunF
     host::WindowOptions shown = window_options(options);
     shown.icon = icon;
     shown.icon_size = window_icon_size;
+    shown.app_id = GB_APP_ID;
     window.emplace(shown, buffer);
   } catch (const std::runtime_error& e) {
     host::StdioTerminal terminal;

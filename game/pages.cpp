@@ -48,7 +48,7 @@ constexpr bool has_web = !web_address.empty();
 constexpr std::array<char, line_length> contact_line =
     centred_line(has_contact ? contact_email : std::string_view(GB_BUILD_VERSION));
 constexpr std::array<char, line_length> web_line =
-    centred_line(has_web ? web_address : std::string_view(GB_DOC_DIR));
+    centred_line(has_web ? web_address : std::string_view(GB_ABOUT_FOLDER));
 constexpr std::string_view contact_intro[] = {
     has_contact ? "If you have any questions, comments, bug" : "This build of GRAVELBOUNCER for today's ",
     has_contact ? "reports, or sugestions e-mail me at:    " : "computers is the version:               ",

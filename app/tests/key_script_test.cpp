@@ -109,6 +109,8 @@ TEST(KeyScript, ErrorsNameTheFileAndLine) {
       {"# fine\n\n0 char:0\n", "keys.txt:3: character code 0 is out of range 1..255"},
       {"0 char:256\n", "keys.txt:1: character code 256"},
       {"0 scan:0x100\n", "keys.txt:1: scan code 0x100"},
+      {"0 raw:999999999999999999999999999999:0\n",  // too large for 64 bits
+       "keys.txt:1: character code 999999999999999999999999999999 is out of range 0..255"},
       {"0 raw:1\n", "keys.txt:1: raw key"},
       {"0 raw:1:2:3\n", "keys.txt:1: scan code '2:3'"},
       {"0 raw:-1:2\n", "keys.txt:1: character code '-1'"},

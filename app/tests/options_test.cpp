@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace gb::app {
@@ -73,6 +74,8 @@ TEST(CommandLine, BadCommandLinesEndWithStatus2) {
       {"--headless", "--passes", "5", "--scaling", "sharp"},
       {"--no-such-option"},
       {"stray"},
+      {"--speaker", "\x1b[2Jx"},  // an escape sequence in a value
+      {"\x1b]0;owned\x07"},
   };
   for (const auto& args : bad) {
     testing::internal::CaptureStderr();
@@ -81,6 +84,9 @@ TEST(CommandLine, BadCommandLinesEndWithStatus2) {
     EXPECT_FALSE(line.options) << args[0];
     EXPECT_EQ(line.exit_status, 2) << args[0];
     EXPECT_FALSE(err.empty()) << args[0];
+    // What a value holds never reaches the terminal as it is.
+    EXPECT_EQ(std::count_if(err.begin(), err.end(), [](char c) { return c != '\n' && (c < 0x20 || c == 0x7F); }), 0)
+        << err;
   }
 }
 

@@ -158,6 +158,13 @@ TEST_F(Program, AFolderOfFramesFromAnotherRunIsRefused) {
   EXPECT_NE(again.err.find(frames + ": holds frames of another run"), std::string::npos) << again.err;
   EXPECT_EQ(read_file(frames + "/notes.txt"), "mine\n");
   EXPECT_TRUE(std::filesystem::exists(frames + "/000002.png"));
+  // A run that ended while it wrote its first frame left only the partial one.
+  const std::string crashed = dir_.path("crashed");
+  std::filesystem::create_directory(crashed);
+  dir_.write("crashed/.000000.png.4242.partial", "half a frame");
+  const ChildResult partial = run_headless(5, "", {"--frames", crashed});
+  EXPECT_EQ(partial.status, 2);
+  EXPECT_NE(partial.err.find(".000000.png.4242.partial"), std::string::npos) << partial.err;
 }
 
 TEST_F(Program, ARunTimeErrorEndsWithTheReportAndStatus1) {

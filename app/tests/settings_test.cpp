@@ -44,6 +44,12 @@ TEST(Settings, TheFileFillsWhatTheCommandLineLeavesUnset) {
   ASSERT_TRUE(p.line.settings);
   EXPECT_EQ(p.line.settings->lines().size(), 5u);
 
+  // An editor's byte order mark before the first key is not part of it.
+  const Parsed marked = parse_with(dir.write("marked.ini", "\xEF\xBB\xBFscale = 2\n"), {});
+  ASSERT_TRUE(marked.line.options);
+  EXPECT_EQ(marked.err, "");
+  EXPECT_EQ(marked.line.options->scale, 2);
+
   // No file yet: the defaults, and a file to write at the end.
   const Parsed none = parse_with(dir.path("none/settings.ini"), {});
   ASSERT_TRUE(none.line.options && none.line.settings);
@@ -62,34 +68,52 @@ TEST(Settings, AHeadlessRunNeverReadsTheFile) {
 
 TEST(Settings, ABadLineIsNamedAndNoSettingIsUsed) {
   struct Case {
-    const char* text;
+    std::string text;
     int line;
+    const char* reason;  // how the line's message begins, after FILE:LINE:
   };
+  const std::string keys = "; the settings are volume, speaker, scale, square-pixels, fullscreen, "
+                           "scaling, mute, no-sound; starting with the default settings\n";
   const Case cases[] = {
-      {"scale = 2\nscael = 3\n", 2},         // no such key
-      {"volume = 0.5\nheadless = true\n", 2},  // an option that is not a setting
-      {"passes = 5\n", 1},
-      {"stats = true\n", 1},
-      {"# fine\nscale = 40\n", 2},            // out of range
-      {"volume = loud\n", 1},
-      {"fullscreen = maybe\n", 1},
-      {"scale two\n", 1},
-      {"scale = 2 3\n", 1},
+      {"scale = 2\nscael = 3\n", 2, "unknown setting 'scael'"},
+      {"foo = 1\n", 1, "unknown setting 'foo'"},
+      {"volume = 0.5\nheadless = true\n", 2, "unknown setting 'headless'"},  // not a setting
+      {"passes = 5\n", 1, "unknown setting 'passes'"},
+      {"stats = true\n", 1, "unknown setting 'stats'"},
+      {"[window]\nscale = 2\n", 1, "the settings file has no sections"},
+      {"scale = 2\nwindow.scale = 2\n", 2, "the settings file has no sections"},
+      {"# fine\nscale = 40\n", 2, ""},  // out of range
+      {"volume = loud\n", 1, ""},
+      {"fullscreen = maybe\n", 1, ""},
+      {"scale two\n", 1, "unknown setting 'scale two'"},
+      {"scale = 2 3\n", 1, ""},
+      {"speaker = \x1b[2Jxx\n", 1, ""},  // an escape sequence in a value
+      {"speaker = " + std::string(100'000, 'x') + "\n", 1, ""},
   };
   TempDir dir;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(c.text.substr(0, 60));
     const std::string path = dir.write("settings.ini", c.text);
     const Parsed p = parse_with(path, {"--mute"});
     ASSERT_TRUE(p.line.options);
-    EXPECT_EQ(p.err.rfind("gravelbouncer: " + path + ":" + std::to_string(c.line) + ": ", 0), 0u)
-        << p.err;
+    const std::string named = "gravelbouncer: " + path + ":" + std::to_string(c.line) + ": ";
+    EXPECT_EQ(p.err.rfind(named + c.reason, 0), 0u) << p.err;
+    if (std::string_view(c.reason).starts_with("unknown")) {
+      EXPECT_EQ(p.err, named + c.reason + keys);
+    }
+    EXPECT_TRUE(p.err.ends_with("; starting with the default settings\n")) << p.err;
     EXPECT_EQ(std::count(p.err.begin(), p.err.end(), '\n'), 1) << p.err;
+    EXPECT_EQ(p.err.find("++"), std::string::npos) << p.err;  // no marker of CLI11's own
+    // What the line holds reaches the terminal escaped and cut short.
+    EXPECT_EQ(std::count_if(p.err.begin(), p.err.end(), [](char ch) { return ch != '\n' && (ch < 0x20 || ch == 0x7F); }), 0)
+        << p.err;
+    EXPECT_LT(p.err.size(), 600u);
     // The command line alone, and nothing to write back over the file.
     EXPECT_EQ(p.line.options->scale, 0);
     EXPECT_FLOAT_EQ(p.line.options->volume, 0.25f);
     EXPECT_TRUE(p.line.options->mute);
     EXPECT_FALSE(p.line.settings);
+    EXPECT_EQ(read_file(path), c.text);
   }
 }
 

@@ -4,12 +4,13 @@
 # window reach the polls in order, the window shows the visible page, and a
 # stop signal ends the program as QUIT does.
 #
-#   window_xvfb_test.sh PROGRAM
+#   window_xvfb_test.sh PROGRAM APP_ID
 #
 # Exit status 77 (skipped) when Xvfb or xdotool is not installed.
 set -u
 
 program=$1
+app_id=$2
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
 done
@@ -21,6 +22,8 @@ fail() {
   exit 1
 }
 
+# The class that the game sets, not one that this shell would.
+unset SDL_VIDEO_X11_WMCLASS SDL_VIDEO_WAYLAND_WMCLASS
 start_xvfb 1280x1024x24 || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 # Settings and pictures of this test's own, never the machine's.
 export XDG_CONFIG_HOME="$work/config"
@@ -92,6 +95,9 @@ printf '# the window\nscale = 2\n' >"$settings"
   --screenshot "$work/page.png" 2>"$work/stderr" &
 game_pid=$!
 window=$(find_window) || no_window window "$work/stderr"
+# The window's class is the application id, which names the desktop entry.
+xdotool search --class "^$(printf '%s' "$app_id" | sed 's/[.]/[.]/g')\$" | grep -qx "$window" ||
+  fail "the window's class is not $app_id: $(xprop -id "$window" WM_CLASS 2>&1)"
 # Keys typed before the menu is up would move the paddle instead: wait until
 # the trace shows menu passes.
 wait_for_lines "$work/trace" '"kind":"menu"' 1 || fail "the menu never opened"

@@ -65,6 +65,15 @@ std::string display_advice() {
   throw std::runtime_error(display_advice() + " (SDL: " + SDL_GetError() + ")");
 }
 
+// SDL 2 has no hint for the window's class: its X11 and Wayland drivers read
+// these variables when the video starts.  A player's own setting stays.
+void set_window_class(std::string_view app_id) {
+  if (app_id.empty()) return;
+  const std::string id(app_id);
+  ::setenv("SDL_VIDEO_X11_WMCLASS", id.c_str(), 0);
+  ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", id.c_str(), 0);
+}
+
 // With no display to reach, SDL falls back to drivers whose windows nobody
 // sees and nobody can close; the game would play on unseen.  They serve only
 // when asked for by name (SDL_VIDEODRIVER).
@@ -276,6 +285,7 @@ Window::Window(const WindowOptions& options, ports::KeyBuffer& keys)
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  set_window_class(options.app_id);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) display_failed();
   try {
     refuse_invisible_display();

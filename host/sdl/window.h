@@ -41,6 +41,9 @@ struct WindowOptions {
   // The window's icon, icon_size by icon_size ColourIndex values; none when empty.
   std::span<const std::uint8_t> icon;
   int icon_size = 0;
+  // The window's class, by which a desktop ties the window to its menu entry:
+  // the application id that names the desktop entry.  Empty: SDL's own.
+  std::string_view app_id;
 };
 
 // How the player left the window: fullscreen or not, and, when it ends out

@@ -33,13 +33,15 @@ EM_JS(void, page_write, (const char* bytes, int length), {
   gbPage.write(String.fromCharCode.apply(null, HEAPU8.subarray(bytes, bytes + length)));
 });
 
-// The keys the game reads: the arrows (grey, or on the keypad without Num
-// Lock), Enter and Esc.  The browser would scroll or leave full screen.
+// The keys the game plays with (the arrows, grey or on the keypad without
+// Num Lock, Enter and Esc) and the ones the browser would act on while the
+// pages that take any key wait: it would scroll, leave full screen, or move
+// the focus (Tab) and press what has it (Space).
 bool game_reads(KeyPosition key) {
   switch (key) {
     case usb::left: case usb::right: case usb::up: case usb::down:
     case usb::keypad_4: case usb::keypad_6: case usb::keypad_8: case usb::keypad_2:
-    case usb::enter: case usb::keypad_enter: case usb::escape:
+    case usb::enter: case usb::keypad_enter: case usb::escape: case usb::tab: case usb::space:
       return true;
     default:
       return false;
@@ -79,7 +81,7 @@ void PageKeys::key_up(std::string_view code) {
 void PageKeys::typed(ports::KeyEvent event) {
   if (waiting_) {
     page_signal(PageSignal::key);
-  } else if (live_) {
+  } else {
     buffer_.push(event);  // a full buffer loses the key
   }
 }

@@ -20,8 +20,6 @@ class PageKeys {
   PageKeys(const PageKeys&) = delete;
   PageKeys& operator=(const PageKeys&) = delete;
 
-  // Off while a key script plays: live key presses are not buffered.
-  void set_live(bool on) { live_ = on; }
   // Empties the buffer, then yields to the browser until a key press gives
   // a key event; that key is not buffered.
   void wait_key();
@@ -36,7 +34,6 @@ class PageKeys {
 
   ports::KeyBuffer& buffer_;
   PcKeyboard keyboard_;
-  bool live_ = true;
   bool waiting_ = false;
 };
 

@@ -172,12 +172,44 @@ async function play(browser, base) {
   });
   const stats = {};
   if (measuring) stats.menu = await pacing(page, 600);
+  await check("Fullscreen fills the screen, and the controls keep no keys", async () => {
+    const control = () => ({ square: document.getElementById("square").checked,
+                             full: document.fullscreenElement !== null });
+    await page.click("#fullscreen");
+    await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 5000 });
+    const size = await page.evaluate(() => {
+      const r = document.getElementById("screen").getBoundingClientRect();
+      return { w: r.width, h: r.height, vw: innerWidth, vh: innerHeight };
+    });
+    const wide = Math.min(size.vw, size.vh * 4 / 3);
+    assert(Math.abs(size.w - wide) < 1.5 && Math.abs(size.h - wide * 3 / 4) < 1.5,
+           "the canvas is " + size.w + "x" + size.h + " on a " + size.vw + "x" + size.vh + " screen");
+    // Tab would move the focus to a control and Space would press it.
+    for (const key of ["Space", "Tab", "Space", "Tab", "Space"]) await page.keyboard.press(key);
+    let now = await page.evaluate(control);
+    assert(now.full && !now.square, "keys pressed a control: " + JSON.stringify(now));
+    await page.evaluate(() => document.exitFullscreen());
+    await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 5000 });
+    await page.click("#square");
+    await page.keyboard.press("Space");
+    now = await page.evaluate(control);
+    assert(now.square, "Space after a click on square pixels turned them off again");
+    await page.click("#square");
+    return Math.round(size.w) + "x" + Math.round(size.h) + " on " + size.vw + "x" + size.vh;
+  });
   await check("Enter starts a game", async () => {
     await page.keyboard.press("Enter");
     const s = await waitCanvas(page, (s) => s.menuBox < 0.5 && s.paddleX !== null, "the playing field");
     assert(Math.abs(s.paddleX - 150) < 20, "paddle not in the middle: " + s.paddleX);
     return "paddle at x " + s.paddleX.toFixed(1);
   });
+  // Pacing in play while no ball is lost: a lost ball's freeze waits for its
+  // sweep of tones, which is the game's own pause.
+  if (measuring) {
+    const spares = (await canvasSummary(page)).spareBlue;
+    stats.play = await pacing(page, 240);
+    stats.play.ballLost = (await canvasSummary(page)).spareBlue !== spares;
+  }
   await check("arrow keys move the paddle", async () => {
     // Every press is one key event, and every key event one step of the paddle.
     const before = (await canvasSummary(page)).paddleX;
@@ -215,8 +247,6 @@ async function play(browser, base) {
     assert(await page.evaluate(() => gbPage.audio.state) === "suspended", "the sound ran after all");
   });
   await page.evaluate(() => gbPage.audio.resume());
-  // In play the game also waits for the sound queue, as it does in the window.
-  if (measuring) stats.play = await pacing(page, 600);
   await check("QUIT ends the program", async () => {
     // The game may have gone back to the menu by itself (a game over).
     if ((await canvasSummary(page)).menuBox <= 0.8) await page.keyboard.press("Escape");
@@ -240,6 +270,33 @@ async function play(browser, base) {
   await check("the page raised no script errors", async () => assert(errors.length === 0, errors.join("; ")));
   await page.close();
   return stats;
+}
+
+// A run-time error: the report and the prompt on the page, a key answers
+// it, and the program ends with status 1.
+async function runTimeError(browser, base) {
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(() => {
+    window.gravelbouncerEnvironment = { GRAVELBOUNCER_TEST_RAISE_ERROR: "6" };
+  });
+  await page.goto(base + "/index.html");
+  await check("a run-time error is reported on the page and waits for a key", async () => {
+    const text = () => document.getElementById("console").textContent;
+    await page.waitForFunction((t) => document.getElementById("console").textContent.includes(t),
+                               { timeout: 10000 }, "Hit any key to return to system");
+    const shown = await page.evaluate(text);
+    assert(shown.includes("Overflow"), "no report of the error: " + JSON.stringify(shown));
+    assert(await page.evaluate(() => gbPage.status) === null, "the program ended before a key");
+    // Keys typed during the prompt's pause are thrown away: typed until one answers.
+    for (let i = 0; i < 50 && await page.evaluate(() => gbPage.status) === null; i++) {
+      await page.keyboard.press("Space");
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+    assert(await page.evaluate(() => gbPage.status) === 1, "exit status not 1");
+    const ended = await page.evaluate(() => document.getElementById("ended-text").textContent);
+    assert(ended.includes("exit status 1"), "the end notice says " + JSON.stringify(ended));
+  });
+  await page.close();
 }
 
 async function replay(browser, base) {
@@ -283,7 +340,8 @@ async function replay(browser, base) {
   await page.screenshot({ path: path.join(work, "replay-page.png") });
   await check("a bad replay request is refused with its reason", async () => {
     const cases = [
-      ["keys=/fixtures/replay.keys&passes=0", "passes=0: not a number of passes"],
+      ["keys=/fixtures/replay.keys&passes=0", "passes='0': not a number of passes"],
+      ["keys=/fixtures/replay.keys&passes=%1B%5B2J", "passes='\\x1b[2J': not a number of passes"],
       ["keys=/fixtures/replay.keys", "passes=N is needed"],
       ["keys=/fixtures/missing.keys&passes=5", "/fixtures/missing.keys: 404"],
     ];
@@ -339,6 +397,7 @@ const base = "http://127.0.0.1:" + server.address().port;
 const browser = await launch();
 try {
   const stats = await play(browser, base);
+  await runTimeError(browser, base);
   await replay(browser, base);
   if (measuring) {
     const load = await measureLoad(browser, base);
