@@ -50,7 +50,23 @@ struct Rounded {
 template <typename Format>
 Rounded round_to(const Unrounded& u);
 
+// Where an exact result lies against the rounding point of a format: on it,
+// between two values, exactly halfway (ties to even decides), halfway in the
+// kept bits with nonzero bits below (the sticky bit decides), or one unit of
+// the exact result's last bit beside halfway (a borrow or a lost bit decides).  The
+// checks of the arithmetic pick their sample draws by it.
+enum class RoundingCase { exact, inexact, tie, sticky_tie, beside_half };
+
+template <typename Format>
+RoundingCase rounding_case(const Unrounded& u);
+
 Extended round_extended(const Unrounded& u);
+
+// The results before their rounding, as the operators form them.
+Unrounded exact_sum(Extended a, Extended b, bool b_negative);
+Unrounded exact_product(Extended a, Extended b);
+Unrounded exact_quotient(Extended a, Extended b);  // b is not zero
+Unrounded exact_value(Extended x);
 Single round_single(Extended x);
 
 // The exact magnitude of an extended value as bits x 2^exponent.

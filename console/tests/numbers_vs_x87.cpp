@@ -2,9 +2,11 @@
 // The software extended arithmetic against the x87 itself, operation by
 // operation and bit by bit, over every operand family.  With --golden FILE it
 // also writes what the x87 gave as the digests and sample records that
-// machines without an x87 check themselves against.
+// machines without an x87 check themselves against (numbers_golden).  The
+// file in the tree is written on x86-64 with the default count:
 //
 //   numbers_vs_x87 [--count N] [--golden FILE]
+//   build/release/console/tests/numbers_vs_x87 --golden console/tests/golden/extended_outcomes.txt
 #include <bit>
 #include <cfenv>
 #include <cfloat>
@@ -80,7 +82,8 @@ int run(long count, const char* golden_path) {
   long total_mismatches = 0;
   for (const Family family : families) {
     OperandSource source(family);
-    Digest digest;
+    BlockDigests digests;
+    SampleChooser samples(family, count);
     std::array<long, op_count> mismatches{};
     std::array<long, op_count> errors{};
     int shown = 0;
@@ -88,8 +91,8 @@ int run(long count, const char* golden_path) {
       const Operands o = source.next();
       const Outcomes x87 = x87_outcomes(o);
       const Outcomes soft = software_outcomes(o);
-      digest.add(x87);
-      if (is_sample(i, count)) golden.samples.push_back({family, i, o, x87});
+      digests.add(x87);
+      if (golden_path != nullptr) samples.offer(i, o, x87);
       for (int k = 0; k < op_count; ++k) {
         if (x87[k].error != 0) ++errors[k];
         if (soft[k] == x87[k]) continue;
@@ -97,7 +100,9 @@ int run(long count, const char* golden_path) {
         if (shown++ < 5) print_mismatch(family, i, static_cast<Op>(k), o, soft[k], x87[k]);
       }
     }
-    golden.digests.push_back({family, count, digest.value()});
+    golden.families.push_back(digests.result(family));
+    const std::vector<Sample> chosen = samples.chosen();
+    golden.samples.insert(golden.samples.end(), chosen.begin(), chosen.end());
     long family_mismatches = 0;
     std::printf("%-10s %ld operand pairs:", std::string(family_name(family)).c_str(), count);
     for (int k = 0; k < op_count; ++k) {

@@ -198,6 +198,33 @@ Outcomes software_outcomes(const Operands& o) {
   return out;
 }
 
+RoundingCases rounding_cases(const Operands& o) {
+  RoundingCases cases{};
+  const auto at = [&cases](Op op) -> RoundingCase& { return cases[static_cast<int>(op)]; };
+  at(Op::add) = rounding_case<ExtendedFormat>(exact_sum(o.a, o.b, o.b.negative()));
+  at(Op::subtract) = rounding_case<ExtendedFormat>(exact_sum(o.a, o.b, !o.b.negative()));
+  at(Op::multiply) = rounding_case<ExtendedFormat>(exact_product(o.a, o.b));
+  // A quotient carries a single bit below its significand, the rest is
+  // sticky: only a tie and a decision by the sticky bit say anything there.
+  if (!o.b.is_zero()) at(Op::divide) = rounding_case<ExtendedFormat>(exact_quotient(o.a, o.b));
+  if (at(Op::divide) == RoundingCase::beside_half) at(Op::divide) = RoundingCase::inexact;
+  at(Op::store_single) = rounding_case<SingleFormat>(exact_value(o.a));
+  // rint rounds on its own: a fraction of exactly one half is its tie.
+  if (compare_numbers(fabs(o.a - trunc(o.a)), Extended(0.5f)) == Ordering::equal) at(Op::rint) = RoundingCase::tie;
+  return cases;
+}
+
+std::string_view case_name(RoundingCase c) {
+  switch (c) {
+    case RoundingCase::exact: return "exact";
+    case RoundingCase::inexact: return "inexact";
+    case RoundingCase::tie: return "tie";
+    case RoundingCase::sticky_tie: return "sticky decides";
+    case RoundingCase::beside_half: return "beside half";
+  }
+  return "?";
+}
+
 void Digest::add(const Outcomes& outcomes) {
   const auto mix = [this](std::uint64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/numbers.h"
+#include "console/rounding.h"
 
 namespace gb::console::checks {
 
@@ -62,6 +63,23 @@ struct Outcome {
 using Outcomes = std::array<Outcome, op_count>;
 
 Outcomes software_outcomes(const Operands& operands);
+
+// How delicate each operation's rounding is for one draw; exact for the
+// operations that do not round.
+using RoundingCases = std::array<RoundingCase, op_count>;
+RoundingCases rounding_cases(const Operands& operands);
+std::string_view case_name(RoundingCase c);
+
+// The cases where a rounding fault shows, and the place of each among them
+// (-1 for exact and inexact).
+constexpr std::array<RoundingCase, 3> delicate_cases = {RoundingCase::tie, RoundingCase::sticky_tie,
+                                                        RoundingCase::beside_half};
+constexpr int delicate_slot(RoundingCase c) {
+  for (int slot = 0; slot < 3; ++slot) {
+    if (delicate_cases[slot] == c) return slot;
+  }
+  return -1;
+}
 
 // FNV-1a over the outcomes, draw after draw.
 class Digest {
