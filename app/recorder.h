@@ -12,7 +12,7 @@
 #include <string>
 
 #include "app/line_buffer.h"
-#include "console/numbers.h"
+#include "console/extended.h"
 #include "console/ports/keys.h"
 
 namespace gb::app {

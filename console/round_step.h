@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "console/numbers.h"
+#include "console/extended.h"
 
 namespace gb::console {
 

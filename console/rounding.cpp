@@ -1,14 +1,38 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "console/numbers.h"
+#include "console/rounding.h"
 
-#include <new>
-
-#include "console/events.h"
-#include "console/library_gaps.h"
 #include "console/process.h"
-#include "console/ports/time.h"
+#include "console/round_step.h"
 
 namespace gb::console {
+
+namespace {
+
+// How far below the whole part a fraction lies, for the rounding of rint.
+enum class Fraction { none, below_half, half, above_half };
+
+Fraction fraction_of(std::uint64_t bits, int drop) {
+  if (drop > 64) return bits == 0 ? Fraction::none : Fraction::below_half;
+  const std::uint64_t half = std::uint64_t{1} << (drop - 1);
+  const std::uint64_t rest = drop == 64 ? bits : bits & ((half << 1) - 1);
+  if (rest == 0) return Fraction::none;
+  if (rest < half) return Fraction::below_half;
+  return rest == half ? Fraction::half : Fraction::above_half;
+}
+
+bool rounds_up(Fraction fraction, std::uint64_t whole, bool negative, Rounding rounding) {
+  switch (rounding) {
+    case Rounding::nearest_even:
+      return fraction == Fraction::above_half || (fraction == Fraction::half && (whole & 1) != 0);
+    case Rounding::toward_zero:
+      return false;
+    case Rounding::down:
+      return negative && fraction != Fraction::none;
+  }
+  return false;
+}
+
+}  // namespace
 
 // rint rounds as the runtime does, to nearest with ties to even.
 std::int16_t round_int(Extended x) {
@@ -19,43 +43,26 @@ std::int16_t round_int(Extended x) {
 
 Extended floor_int(Extended x) { return round_to_integer(x, Rounding::down); }
 
-Single Random::random_unit() {
-  state_ = (state_ * 0xFD43FDu + 0xC39EC3u) & 0xFFFFFFu;
-  return Single(static_cast<float>(state_) / 16777216.0f);  // exact: a multiple of 2^-24
+Extended round_to_integer(Extended x, Rounding rounding) {
+  const Magnitude m = magnitude_of(x);
+  if (m.exponent >= 0 || x.is_zero()) return x;  // already whole
+  const int drop = -m.exponent;
+  const std::uint64_t whole = drop >= 64 ? 0 : m.bits >> drop;
+  const bool up = rounds_up(fraction_of(m.bits, drop), whole, x.negative(), rounding);
+  return Extended::from_integer(x.negative(), whole + (up ? 1 : 0));
 }
 
-void Random::seed_random(double d) {
-  const auto bits = bit_cast<std::uint64_t>(d);
-  const auto hi = static_cast<std::uint32_t>(bits >> 48) & 0xFFFFu;
-  const auto mid = static_cast<std::uint32_t>(bits >> 32) & 0xFFFFu;
-  state_ = ((hi ^ mid) << 8) | (state_ & 0xFFu);
-}
-
-Clock::Clock(ports::TimeSource& source, Events* events) : source_(source), events_(events) {}
-
-Single Clock::timer_seconds() {
-  Single value;
-  if (const auto seed = source_.next_seed()) {
-    value = Single(*seed);
-  } else {
-    const ports::TimeOfDay t = source_.time_of_day();
-    const Extended hundredths =
-        ((Extended(t.hours) * 60 + t.minutes) * 60 + t.seconds) * 100 + t.hundredths;
-    value = hundredths / 100;
+std::int64_t to_integer(Extended x, Rounding rounding) {
+  const Extended whole = round_to_integer(x, rounding);
+  if (whole.is_zero()) return 0;
+  const Magnitude m = magnitude_of(whole);
+  const std::uint64_t magnitude = m.exponent >= 0 ? m.bits : m.bits >> -m.exponent;
+  const std::uint64_t limit = std::uint64_t{1} << 63;  // -2^63 is the one value of that size
+  if (m.exponent > 0 || magnitude > limit || (magnitude == limit && !whole.negative())) {
+    raise_invalid_operation();
   }
-  if (events_ != nullptr) events_->seed_read(value);
-  return value;
-}
-
-IntArray::~IntArray() { delete[] data_; }
-
-void IntArray::dim_int_array(std::int16_t lower, std::int16_t upper) {
-  if (data_ != nullptr) raise_error(ErrorCode::duplicate_definition);
-  if (upper < lower) raise_error(ErrorCode::subscript_out_of_range);
-  const int count = upper + 1;  // indices 0..upper; the lower bound is always 0 here
-  data_ = new (std::nothrow) std::int16_t[static_cast<std::size_t>(count)]();
-  if (data_ == nullptr) raise_error(ErrorCode::out_of_memory);
-  size_ = count;
+  return whole.negative() ? static_cast<std::int64_t>(0 - magnitude)
+                          : static_cast<std::int64_t>(magnitude);
 }
 
 }  // namespace gb::console

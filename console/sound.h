@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string_view>
 
-#include "console/numbers.h"
+#include "console/extended.h"
 #include "console/ports/sound.h"
 
 namespace gb::console {
