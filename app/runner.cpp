@@ -27,7 +27,7 @@ RunResult run_headless(const Options& options, const KeyScript& script, const Ru
   console::Runtime runtime(terminal, false);
   host::VirtualClock clock(options.clock, options.fps);
   for (const float seed : script.seeds) clock.add_seed(seed);
-  ports::KeyBuffer buffer;
+  console::KeyBuffer buffer;
   if (files.wav == nullptr) {
     HeadlessDisplay display(clock);
     host::SilentSpeaker speaker;

@@ -17,7 +17,7 @@
 #include "game/loop.h"
 #include "game/state.h"
 #include "console/ports/display.h"
-#include "console/ports/keys.h"
+#include "console/key_buffer.h"
 #include "console/ports/sound.h"
 #include "console/ports/time.h"
 
@@ -166,7 +166,7 @@ class GameFixture {
 
   SoundLog sounds;
   RecordingDisplay display{sounds};
-  ports::KeyBuffer keys_buffer;
+  console::KeyBuffer keys_buffer;
   StepTicks ticks;
   QuietSpeaker speaker;
   FixedTime time;
