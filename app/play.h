@@ -20,7 +20,7 @@
 #include "game/loop.h"
 #include "console/ports/display.h"
 #include "console/key_buffer.h"
-#include "console/ports/sound.h"
+#include "console/ports/speaker.h"
 #include "console/ports/time.h"
 #include "host/wav_file.h"
 

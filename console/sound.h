@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "console/extended.h"
-#include "console/ports/sound.h"
+#include "console/ports/speaker.h"
 
 namespace gb::console {
 

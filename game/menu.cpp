@@ -7,7 +7,7 @@
 #include "console/rounding.h"
 #include "console/text.h"
 #include "game/colours.h"
-#include "game/keys.h"
+#include "game/key_strings.h"
 #include "game/pages.h"
 
 namespace gb::game {
