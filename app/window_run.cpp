@@ -77,7 +77,7 @@ host::AudioOptions audio_options(const Options& options, host::WavFile* wav) {
 RunResult run_window(const Options& options, const KeyScript& script, const RunFiles& files,
                      SettingsFile* settings) {
   if (!options.verbose) host::quiet_library_messages();
-  ports::KeyBuffer buffer;
+  console::KeyBuffer buffer;
   std::optional<host::Window> window;
   const std::vector<std::uint8_t> icon = game::icon_pixels(window_icon_size);
   try {
