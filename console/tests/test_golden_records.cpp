@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "console/rounding.h"
+#include "console/round_step.h"
 #include "console/tests/golden_records.h"
 #include "testing/temp_dir.h"
 

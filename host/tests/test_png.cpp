@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/headless/png_writer.h"
+#include "host/png_writer.h"
 #include "host/tests/png_decode.h"
 #include "testing/temp_dir.h"
 

@@ -98,7 +98,7 @@ class DummyWindow : public ::testing::Test {
     ::unsetenv("SDL_RENDER_DRIVER");
     ::unsetenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS");
   }
-  ports::KeyBuffer keys;
+  console::KeyBuffer keys;
 };
 
 SDL_Window* sdl_window() {
@@ -136,7 +136,7 @@ void check_sharp_scaling() {
   WindowOptions options;
   options.scale = 1;
   options.scaling = Scaling::sharp;
-  ports::KeyBuffer keys;
+  console::KeyBuffer keys;
   Window window(options, keys);
   SDL_Window* shown = sdl_window();
   ASSERT_NE(shown, nullptr);
@@ -215,7 +215,7 @@ TEST_F(DummyWindow, APartRedrawnShowsWhatTheWholeDrawnShows) {
     WindowOptions options;
     options.scale = 1;
     options.scaling = Scaling::sharp;
-    ports::KeyBuffer keys;
+    console::KeyBuffer keys;
     Window window(options, keys);
     SDL_SetWindowSize(sdl_window(), 1000, 700);
     window.poll_begins();
