@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "console/sound.h"
+#include "console/music.h"
 #include "host/sdl/audio.h"
 #include "host/speaker_voice.h"
 

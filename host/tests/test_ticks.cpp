@@ -11,7 +11,7 @@
 #include <future>
 #include <thread>
 
-#include "console/sound.h"
+#include "console/music.h"
 #include "host/virtual_clock.h"
 #include "console/ports/quit.h"
 #include "host/speaker_voice.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/sound.h"
+#include "console/music.h"
 #include "host/speaker_voice.h"
 #include "host/tests/voice_analysis.h"
 
