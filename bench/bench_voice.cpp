@@ -9,6 +9,7 @@
 
 #include "console/music.h"
 #include "host/sdl/audio.h"
+#include "host/sample_ticks.h"
 #include "host/speaker_voice.h"
 
 namespace {

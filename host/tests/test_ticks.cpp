@@ -14,6 +14,7 @@
 #include "console/music.h"
 #include "host/virtual_clock.h"
 #include "console/ports/quit.h"
+#include "host/sample_ticks.h"
 #include "host/speaker_voice.h"
 #include "host/tick_sources.h"
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/music.h"
+#include "host/sample_ticks.h"
 #include "host/speaker_voice.h"
 #include "host/tests/voice_analysis.h"
 
