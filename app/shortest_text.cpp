@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "console/decimal_text.h"
+#include "app/shortest_text.h"
 
 #include <algorithm>
 #include <array>
@@ -14,9 +14,12 @@
 #include "console/library_gaps.h"
 #include "console/round_step.h"
 
-namespace gb::console {
+namespace gb::app {
 
 namespace {
+
+using console::bit_cast;
+using console::Wide;
 
 // value × 10^exponent.
 struct Digits {
@@ -262,21 +265,10 @@ std::to_chars_result shortest_text_without_to_chars(char* first, char* last, flo
   return copy_out(first, last, text.view());
 }
 
-std::to_chars_result scientific_text_without_to_chars(char* first, char* last, double value, int precision) {
-  char text[512];
-  const int n = std::snprintf(text, sizeof text, "%.*e", precision, value);
-  if (n < 0 || static_cast<std::size_t>(n) >= sizeof text) return {last, std::errc::value_too_large};
-  return copy_out(first, last, {text, static_cast<std::size_t>(n)});
-}
-
 #if defined(__cpp_lib_to_chars)
 
 std::to_chars_result shortest_text(char* first, char* last, float value) {
   return std::to_chars(first, last, value);
-}
-
-std::to_chars_result scientific_text(char* first, char* last, double value, int precision) {
-  return std::to_chars(first, last, value, std::chars_format::scientific, precision);
 }
 
 #else
@@ -284,11 +276,6 @@ std::to_chars_result scientific_text(char* first, char* last, double value, int 
 std::to_chars_result shortest_text(char* first, char* last, float value) {
   return shortest_text_without_to_chars(first, last, value);
 }
-
-std::to_chars_result scientific_text(char* first, char* last, double value, int precision) {
-  return scientific_text_without_to_chars(first, last, value, precision);
-}
-
 #endif
 
-}  // namespace gb::console
+}  // namespace gb::app
