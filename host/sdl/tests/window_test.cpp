@@ -15,12 +15,8 @@
 #include <unistd.h>
 
 #include "host/sdl/window.h"
-<<<<<<< HEAD:host/sdl/tests/window_test.cpp
 #include "host/sdl/tests/virtual_pad.h"
-=======
-#include "host/tests/virtual_pad.h"
 #include "testing/temp_dir.h"
->>>>>>> main:host/tests/test_window.cpp
 
 namespace gb::host {
 namespace {
