@@ -48,8 +48,7 @@ host::WindowOptions window_options(const Options& options) {
   window.fullscreen = options.fullscreen;
   window.fps = options.fps;
   window.stats = options.stats;
-  if (options.scaling == "sharp") window.scaling = host::Scaling::sharp;
-  if (options.scaling == "nearest") window.scaling = host::Scaling::nearest;
+  window.scaling = options.scaling;
   return window;
 }
 
