@@ -11,12 +11,13 @@
 
 #include "app/options.h"
 #include "app/tests/run_child.h"
+#include "testing/temp_dir.h"
 
 namespace gb::app {
 namespace {
 
 using testing_support::read_file;
-using testing_support::TempDir;
+using test_support::TempDir;
 
 struct Parsed {
   CommandLine line;
