@@ -34,20 +34,7 @@ void FillQueue::make_ready() {
   count_ = 0;
 }
 
-void FillQueue::append(const FillEntry& entry) {
-  if (count_ == capacity_) raise_error(ErrorCode::out_of_memory);
-  std::size_t tail = head_ + count_;
-  if (tail >= capacity_) tail -= capacity_;
-  entries_[tail] = entry;
-  ++count_;
-}
-
-FillEntry FillQueue::take() {
-  const FillEntry entry = entries_[head_];
-  if (++head_ == capacity_) head_ = 0;
-  --count_;
-  return entry;
-}
+void FillQueue::raise_full() { raise_error(ErrorCode::out_of_memory); }
 
 Screen::Screen(ports::Display& display, std::size_t fill_capacity)
     : display_(display), fill_queue_(fill_capacity) {}

@@ -80,12 +80,26 @@ class FillQueue {
   explicit FillQueue(std::size_t capacity);
   // Empties the queue; "Out of memory" when it cannot hold even two entries.
   void make_ready();
-  // "Out of memory" when the queue is full.
-  void append(const FillEntry& entry);
+  // "Out of memory" when the queue is full.  Inline with take: a fill
+  // queues and takes an entry for almost every run it paints.
+  void append(const FillEntry& entry) {
+    if (count_ == capacity_) raise_full();
+    std::size_t tail = head_ + count_;
+    if (tail >= capacity_) tail -= capacity_;
+    entries_[tail] = entry;
+    ++count_;
+  }
   bool empty() const { return count_ == 0; }
-  FillEntry take();
+  FillEntry take() {
+    const FillEntry entry = entries_[head_];
+    if (++head_ == capacity_) head_ = 0;
+    --count_;
+    return entry;
+  }
 
  private:
+  [[noreturn]] static void raise_full();
+
   std::unique_ptr<FillEntry[]> entries_;
   std::size_t capacity_;
   std::size_t head_ = 0;
