@@ -143,8 +143,6 @@ Single round_single(Extended x) {
   return Single(bit_cast<float>(bits));
 }
 
-Single::Single(Extended e) : v_(round_single(e).value()) {}
-
 void raise_invalid_operation() { raise_error(ErrorCode::overflow); }
 
 Unrounded exact_value(Extended x) {

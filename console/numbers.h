@@ -117,6 +117,45 @@ constexpr Extended::Extended(float v) {
 
 constexpr Extended::Extended(Single s) : Extended(s.value()) {}
 
+// Every rounding to binary32 that the inline store below leaves out: zeros
+// aside, values outside the normal binary32 range (an overflow or a
+// subnormal result) and extended values without their integer bit.
+Single round_single(Extended x);
+
+// Inline, as the game stores on almost every step: a normal extended value
+// in the normal binary32 range keeps its top 24 significand bits, rounded to
+// nearest, ties to even, on the 40 below (nothing lies below those, the
+// value being exact in 64 bits).  The rest take the general rounding, which
+// gives the same bits for these.
+inline Single::Single(Extended e) {
+  const std::uint64_t significand = e.significand();
+  if (significand == 0) {
+    v_ = e.negative() ? -0.0f : 0.0f;
+    return;
+  }
+  int exponent = e.biased_exponent() - Extended::exponent_bias;
+  if ((significand >> 63) == 0 || exponent < -126 || exponent > 127) {
+    v_ = round_single(e).value();
+    return;
+  }
+  constexpr std::uint64_t half = std::uint64_t{1} << 39;
+  std::uint64_t kept = significand >> 40;
+  const std::uint64_t rest = significand & ((half << 1) - 1);
+  if (rest > half || (rest == half && (kept & 1) != 0)) ++kept;
+  if (kept >> 24 != 0) {  // rounded up to a new leading bit
+    kept >>= 1;
+    ++exponent;
+    if (exponent > 127) {
+      v_ = round_single(e).value();  // the overflow
+      return;
+    }
+  }
+  const std::uint32_t bits = (e.negative() ? 0x80000000u : 0u) |
+                             (static_cast<std::uint32_t>(exponent + 127) << 23) |
+                             (static_cast<std::uint32_t>(kept) & 0x7FFFFFu);
+  v_ = bit_cast<float>(bits);
+}
+
 Extended operator+(Extended a, Extended b);
 Extended operator-(Extended a, Extended b);
 Extended operator*(Extended a, Extended b);
@@ -151,8 +190,29 @@ inline Extended trunc(Extended x) { return round_to_integer(x, Rounding::toward_
 // operation and stops the program with "Overflow".
 std::int64_t to_integer(Extended x, Rounding rounding = Rounding::nearest_even);
 
+namespace detail {
+// round_int for what its inline part leaves out.
+std::int16_t round_int_general(Extended x);
+}  // namespace detail
+
 // Nearest 16-bit integer, ties to even; "Overflow" outside -32768..32767.
-std::int16_t round_int(Extended x);
+// Inline for normal values below 2^15, where the whole part and the fraction
+// are two shifts of the significand; the rest take the general rounding.
+inline std::int16_t round_int(Extended x) {
+  const std::uint64_t significand = x.significand();
+  if (significand == 0) return 0;
+  const int exponent = x.biased_exponent() - Extended::exponent_bias;
+  if ((significand >> 63) == 0 || exponent > 14) return detail::round_int_general(x);
+  if (exponent < -1) return 0;  // below one half
+  const int drop = 63 - exponent;  // 49..64 bits of fraction
+  std::uint64_t whole = drop == 64 ? 0 : significand >> drop;
+  const std::uint64_t fraction = drop == 64 ? significand : significand << (64 - drop);
+  constexpr std::uint64_t half = std::uint64_t{1} << 63;
+  if (fraction > half || (fraction == half && (whole & 1) != 0)) ++whole;
+  if (whole > 32767) return detail::round_int_general(x);  // 32768: -32768 or the overflow
+  const auto magnitude = static_cast<std::int16_t>(whole);
+  return x.negative() ? static_cast<std::int16_t>(-magnitude) : magnitude;
+}
 // The largest integer not above x, still an extended value; never an error.
 Extended floor_int(Extended x);
 

@@ -16,15 +16,6 @@ bool page_exists(std::int16_t page) { return page <= page_count - 1; }
 
 }  // namespace
 
-std::int16_t pixel_coord(Single v) {
-  const float rounded = std::rint(v.value());  // nearest, ties to even, as round_int
-  // A binary32 of magnitude 2^40 or more is a multiple of 2^17: its low 16 bits are 0.
-  if (std::fabs(rounded) >= 0x1p40f) return 0;
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::int64_t>(rounded)));
-}
-
-Point at(Single x, Single y) { return {pixel_coord(x), pixel_coord(y)}; }
-
 FillQueue::FillQueue(std::size_t capacity)
     : entries_(std::make_unique<FillEntry[]>(capacity)), capacity_(capacity) {}
 

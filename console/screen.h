@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -62,10 +63,16 @@ struct ScreenState {
 };
 
 // A Single coordinate to a pixel coordinate: nearest, ties to even, keeping
-// the low 16 bits of the result without an error.
-std::int16_t pixel_coord(Single v);
+// the low 16 bits of the result without an error.  Inline: every drawn
+// shape and pixel read of the game converts its coordinates.
+inline std::int16_t pixel_coord(Single v) {
+  const float rounded = std::rint(v.value());  // nearest, ties to even, as round_int
+  // A binary32 of magnitude 2^40 or more is a multiple of 2^17: its low 16 bits are 0.
+  if (std::fabs(rounded) >= 0x1p40f) return 0;
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::int64_t>(rounded)));
+}
 // A point given as two Single values.
-Point at(Single x, Single y);
+inline Point at(Single x, Single y) { return {pixel_coord(x), pixel_coord(y)}; }
 
 // One pending look at the row above or below a span of flood_fill.
 struct FillEntry {
