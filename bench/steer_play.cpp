@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/headless_display.h"
+#include "host/headless/headless_display.h"
 #include "console/console.h"
 #include "console/events.h"
 #include "console/process.h"
@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
   gb::console::Runtime runtime(terminal, false);
   gb::host::VirtualClock clock({12, 0, 0, 0}, 60);
   gb::ports::KeyBuffer buffer;
-  gb::app::HeadlessDisplay display(clock);
+  gb::host::HeadlessDisplay display(clock);
   gb::host::SilentSpeaker speaker;
   SteeringPlayer player(passes, buffer);
   // The pages are too large for the stack; the services live together on the heap.
