@@ -64,7 +64,7 @@ void run_passes(benchmark::State& state, const KeyScript& script, std::int64_t p
   files.trace = trace_file.get();
   for (auto _ : state) {
     if (trace_file) std::rewind(trace_file.get());
-    const int status = gb::app::run_headless(options, script, files).status;
+    const int status = exit_code(gb::app::run_headless(options, script, files).status);
     if (status != 0) state.SkipWithError("the run did not end with status 0");
   }
   state.counters["passes_per_second"] =

@@ -17,11 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "host/headless/headless_display.h"
 #include "console/console.h"
 #include "console/events.h"
+#include "console/key_buffer.h"
 #include "console/process.h"
 #include "game/loop.h"
+#include "host/headless/headless_display.h"
 #include "host/headless/stdio_terminal.h"
 #include "host/virtual_clock.h"
 
@@ -51,7 +52,7 @@ struct PlayCounts {
 
 class SteeringPlayer final : public gb::game::PassObserver, public gb::console::Events {
  public:
-  SteeringPlayer(std::int64_t passes, gb::ports::KeyBuffer& buffer) : passes_(passes), buffer_(buffer) {}
+  SteeringPlayer(std::int64_t passes, gb::console::KeyBuffer& buffer) : passes_(passes), buffer_(buffer) {}
 
   void pass_begins(std::int64_t index) override {
     if (next_ == nullptr) return;
@@ -127,7 +128,7 @@ class SteeringPlayer final : public gb::game::PassObserver, public gb::console::
   }
 
   const std::int64_t passes_;
-  gb::ports::KeyBuffer& buffer_;
+  gb::console::KeyBuffer& buffer_;
   const Press* next_ = nullptr;
   std::vector<std::string> keys_;
   std::vector<float> seeds_;
@@ -151,13 +152,13 @@ int main(int argc, char** argv) {
   gb::host::StdioTerminal terminal;
   gb::console::Runtime runtime(terminal, false);
   gb::host::VirtualClock clock({12, 0, 0, 0}, 60);
-  gb::ports::KeyBuffer buffer;
+  gb::console::KeyBuffer buffer;
   gb::host::HeadlessDisplay display(clock);
   gb::host::SilentSpeaker speaker;
   SteeringPlayer player(passes, buffer);
   // The pages are too large for the stack; the services live together on the heap.
   struct Services {
-    Services(gb::ports::Display& display, gb::ports::KeyBuffer& buffer, gb::host::VirtualClock& clock,
+    Services(gb::ports::Display& display, gb::console::KeyBuffer& buffer, gb::host::VirtualClock& clock,
              gb::ports::Speaker& speaker, SteeringPlayer& player)
         : screen(display), keyboard(buffer), sound(clock, speaker), time(clock, &player) {}
     gb::console::Screen screen;

@@ -63,8 +63,9 @@ struct ScreenState {
 };
 
 // A Single coordinate to a pixel coordinate: nearest, ties to even, keeping
-// the low 16 bits of the result without an error.  Inline: every drawn
-// shape and pixel read of the game converts its coordinates.
+// the low 16 bits of the result without an error (70000 is 4464), as on the
+// PC.  Inline: every drawn shape and pixel read of the game converts its
+// coordinates.
 inline std::int16_t pixel_coord(Single v) {
   const float rounded = std::rint(v.value());  // nearest, ties to even, as round_int
   // A binary32 of magnitude 2^40 or more is a multiple of 2^17: its low 16 bits are 0.
