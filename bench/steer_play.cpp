@@ -171,8 +171,9 @@ int main(int argc, char** argv) {
   auto s = std::make_unique<Services>(display, buffer, clock, speaker, player);
   gb::console::Console console{s->screen, s->keyboard, s->sound, s->random, s->time};
   runtime.register_shutdown(gb::console::ShutdownSlot::sound_off, [&s] { s->sound.stop_player(); });
-  const int status = runtime.start_runtime([&] { gb::game::start_program(s->state, console, &player); });
-  if (status != 0) return status;
+  const gb::console::ExitStatus status =
+      runtime.start_runtime([&] { gb::game::start_program(s->state, console, &player); });
+  if (status != gb::console::ExitStatus::ok) return gb::console::exit_code(status);
   if (!player.write_script(argv[2])) {
     std::perror(argv[2]);
     return 1;
