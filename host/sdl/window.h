@@ -17,19 +17,13 @@
 #include "console/key_buffer.h"
 #include "console/ports/terminal.h"
 #include "host/pc_keyboard.h"
+#include "host/scaling.h"
 #include "host/sdl/gamepad.h"
 #include "host/sdl/sharp_scaling.h"
 #include "host/stop_signals.h"
 #include "host/tick_sources.h"
 
 namespace gb::host {
-
-// How the page is scaled to the window on the renderer.
-enum class Scaling {
-  automatic,  // sharp, but nearest on a renderer that draws on the processor
-  sharp,      // whole numbers with nearest neighbour, then linear to the exact size
-  nearest,    // nearest neighbour straight to the window's size
-};
 
 struct WindowOptions {
   int scale = 0;  // whole-number scale of the page; 0: the largest that fits the screen

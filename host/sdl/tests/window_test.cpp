@@ -15,7 +15,8 @@
 #include <unistd.h>
 
 #include "host/sdl/window.h"
-#include "host/tests/virtual_pad.h"
+#include "host/sdl/tests/virtual_pad.h"
+#include "testing/temp_dir.h"
 
 namespace gb::host {
 namespace {
@@ -230,7 +231,8 @@ TEST_F(DummyWindow, APartRedrawnShowsWhatTheWholeDrawnShows) {
 // the window waits for the next frame slot, and is no key of the game's.
 TEST_F(DummyWindow, PrintScreenIsSavedInTheFrameWaitNotDuringThePass) {
   namespace fs = std::filesystem;
-  const fs::path home = fs::temp_directory_path() / ("gb_window_shot_" + std::to_string(::getpid()));
+  const test_support::TempDir scratch;
+  const fs::path& home = scratch.root();
   fs::create_directories(home / "Pictures");
   const char* old_home = std::getenv("HOME");
   const std::string restored = old_home != nullptr ? old_home : "";
@@ -259,7 +261,6 @@ TEST_F(DummyWindow, PrintScreenIsSavedInTheFrameWaitNotDuringThePass) {
   }
   ::setenv("HOME", restored.c_str(), 1);
   ::unsetenv("XDG_CONFIG_HOME");
-  fs::remove_all(home);
 }
 
 // One poll of the window's keys: what came in before it, the oldest first.
