@@ -38,35 +38,29 @@ const gbView = (function() {
     context.drawImage(enlarged, 0, 0, w, h);
   };
 
-  // The largest picture of the page's shape that the stage holds, in CSS
-  // pixels on whole device pixels.
+  // The largest picture of the page's shape that the stage holds, in whole
+  // device pixels, and the canvas as many pixels, so that nothing scales it
+  // again on the way to the screen.
   function fit() {
     const ratio = devicePixelRatio || 1;
     const box = stage.getBoundingClientRect();
     const shape = self.square ? 8 / 5 : 4 / 3;
     const room = { w: Math.floor(box.width * ratio), h: Math.floor(box.height * ratio) };
-    const w = Math.min(room.w, Math.floor(room.h * shape));
-    const h = Math.round(w / shape);
+    const w = Math.max(1, Math.min(room.w, Math.floor(room.h * shape)));
+    const h = Math.max(1, Math.round(w / shape));
     view.style.width = w / ratio + "px";
     view.style.height = h / ratio + "px";
-  }
-  // The canvas takes the device pixels it covers, so that nothing scales it again.
-  function takeDevicePixels(entry) {
-    const size = entry.devicePixelContentBoxSize?.[0];
-    const ratio = devicePixelRatio || 1;
-    const w = size ? size.inlineSize : Math.round(entry.contentRect.width * ratio);
-    const h = size ? size.blockSize : Math.round(entry.contentRect.height * ratio);
     if (w === view.width && h === view.height) return;
     view.width = w;
     view.height = h;
     self.show();
   }
   new ResizeObserver(fit).observe(stage);
-  try {
-    new ResizeObserver((entries) => takeDevicePixels(entries[0])).observe(view, { box: "device-pixel-content-box" });
-  } catch {
-    new ResizeObserver((entries) => takeDevicePixels(entries[0])).observe(view);
-  }
+  // A page moved to a screen of another density keeps its size in CSS pixels.
+  (function watchDensity() {
+    matchMedia(`(resolution: ${devicePixelRatio}dppx)`).addEventListener("change", () => { fit(); watchDensity(); },
+                                                                         { once: true });
+  })();
 
   gbSettings.listen((name, value) => {
     if (name === "scaling") { self.scaling = value; self.show(); }

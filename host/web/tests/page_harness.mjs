@@ -15,9 +15,12 @@ const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "applic
                 ".png": "image/png", ".keys": "text/plain", ".webmanifest": "application/manifest+json" };
 
 // Serves siteDir, and the files of `routes` (URL path: file) beside it.
+// server.asked lists the paths asked for.
 export function serve(siteDir, routes = {}) {
+  const asked = [];
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, "http://127.0.0.1");
+    asked.push(url.pathname);
     const file = routes[url.pathname] ??
                  path.join(siteDir, path.normalize(url.pathname === "/" ? "/index.html" : url.pathname));
     if (!file.startsWith(siteDir) && !Object.values(routes).includes(file)) {
@@ -31,6 +34,7 @@ export function serve(siteDir, routes = {}) {
       response.end(data);
     });
   });
+  server.asked = asked;
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
