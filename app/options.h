@@ -8,6 +8,7 @@
 
 #include "app/settings.h"
 #include "console/ports/time.h"
+#include "host/scaling.h"
 #include "host/speaker_response.h"
 
 namespace gb::app {
@@ -29,12 +30,14 @@ struct Options {
   bool square_pixels = false;
   bool fullscreen = false;
   bool stats = false;
-  std::string scaling;  // "sharp" or "nearest"; empty: the window's choice, sharp
+  host::Scaling scaling = host::Scaling::automatic;
   float volume = 0.25f;
   bool mute = false;
   bool no_sound = false;
   host::SpeakerModel speaker = host::SpeakerModel::pc;
   bool verbose = false;  // SDL's and ALSA's own messages on standard error
+
+  bool operator==(const Options&) const = default;
 };
 
 // Either the options of a run, or the exit status of a command line that ends

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "host/headless/png_writer.h"
+#include "host/png_writer.h"
 
 namespace gb::app {
 

@@ -90,7 +90,7 @@ int refuse(const std::string& reason) {
 
 int play_live() {
   Options options;
-  ports::KeyBuffer buffer;
+  console::KeyBuffer buffer;
   host::PageKeys keys(buffer);
   host::PageTerminal terminal(&keys);
   host::PageDisplay display(options.fps);
@@ -124,7 +124,7 @@ int replay(const PageRequest& request) {
   for (const float seed : script.seeds) clock.add_seed(seed);
   host::SilentSpeaker speaker;
   host::ReplayDisplay display(clock);
-  ports::KeyBuffer buffer;
+  console::KeyBuffer buffer;
   host::PageTerminal terminal(nullptr);
   console::Runtime runtime(terminal, false);
   const int status = play_game(runtime, {display, buffer, buffer, clock, speaker, clock}, options,

@@ -19,8 +19,8 @@
 #include "console/process.h"
 #include "game/loop.h"
 #include "console/ports/display.h"
-#include "console/ports/keys.h"
-#include "console/ports/sound.h"
+#include "console/key_buffer.h"
+#include "console/ports/speaker.h"
 #include "console/ports/time.h"
 #include "host/wav_file.h"
 
@@ -39,7 +39,7 @@ struct RunFiles {
 // The platform a run plays on.
 struct Hosts {
   ports::Display& display;
-  ports::KeyBuffer& buffer;  // where key events wait, scripted or live
+  console::KeyBuffer& buffer;  // where key events wait, scripted or live
   ports::KeySource& keys;    // what the keyboard service takes them from
   ports::TickSource& ticks;
   ports::Speaker& speaker;

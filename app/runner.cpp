@@ -4,9 +4,9 @@
 #include <iostream>
 #include <memory>
 
-#include "app/headless_display.h"
+#include "host/headless/headless_display.h"
 #include "app/outputs.h"
-#include "host/headless/png_writer.h"
+#include "host/png_writer.h"
 #include "host/headless/rendered_speaker.h"
 #include "host/headless/stdio_terminal.h"
 #include "host/virtual_clock.h"
@@ -27,9 +27,9 @@ RunResult run_headless(const Options& options, const KeyScript& script, const Ru
   console::Runtime runtime(terminal, false);
   host::VirtualClock clock(options.clock, options.fps);
   for (const float seed : script.seeds) clock.add_seed(seed);
-  ports::KeyBuffer buffer;
+  console::KeyBuffer buffer;
   if (files.wav == nullptr) {
-    HeadlessDisplay display(clock);
+    host::HeadlessDisplay display(clock);
     host::SilentSpeaker speaker;
     return {play_game(runtime, {display, buffer, buffer, clock, speaker, clock, &clock}, options,
                       script, files),
@@ -37,7 +37,7 @@ RunResult run_headless(const Options& options, const KeyScript& script, const Ru
   }
   host::SpeakerVoice voice(host::WavFile::sample_rate, options.volume, options.speaker);
   host::RenderedSpeaker speaker(clock, voice, *files.wav);
-  HeadlessDisplay display(clock, &speaker);
+  host::HeadlessDisplay display(clock, &speaker);
   const int status = play_game(runtime, {display, buffer, buffer, clock, speaker, clock, &clock},
                                options, script, files);
   speaker.render_to_now();

@@ -48,8 +48,7 @@ host::WindowOptions window_options(const Options& options) {
   window.fullscreen = options.fullscreen;
   window.fps = options.fps;
   window.stats = options.stats;
-  if (options.scaling == "sharp") window.scaling = host::Scaling::sharp;
-  if (options.scaling == "nearest") window.scaling = host::Scaling::nearest;
+  window.scaling = options.scaling;
   return window;
 }
 
@@ -77,7 +76,7 @@ host::AudioOptions audio_options(const Options& options, host::WavFile* wav) {
 RunResult run_window(const Options& options, const KeyScript& script, const RunFiles& files,
                      SettingsFile* settings) {
   if (!options.verbose) host::quiet_library_messages();
-  ports::KeyBuffer buffer;
+  console::KeyBuffer buffer;
   std::optional<host::Window> window;
   const std::vector<std::uint8_t> icon = game::icon_pixels(window_icon_size);
   try {

@@ -3,7 +3,8 @@
 #pragma once
 
 #include "console/keyboard.h"
-#include "console/numbers.h"
+#include "console/clock.h"
+#include "console/random.h"
 #include "console/screen.h"
 #include "console/sound.h"
 

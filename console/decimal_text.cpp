@@ -12,7 +12,7 @@
 #include <system_error>
 
 #include "console/library_gaps.h"
-#include "console/rounding.h"
+#include "console/round_step.h"
 
 namespace gb::console {
 

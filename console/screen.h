@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "console/numbers.h"
+#include "console/extended.h"
 #include "console/ports/display.h"
 
 namespace gb::console {

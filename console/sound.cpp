@@ -5,6 +5,7 @@
 
 #include "console/events.h"
 #include "console/process.h"
+#include "console/rounding.h"
 
 namespace gb::console {
 

@@ -7,8 +7,8 @@
 #include <mutex>
 #include <string_view>
 
-#include "console/numbers.h"
-#include "console/ports/sound.h"
+#include "console/extended.h"
+#include "console/ports/speaker.h"
 
 namespace gb::console {
 

@@ -3,6 +3,7 @@
 
 #include "console/draw.h"
 #include "console/process.h"
+#include "console/rounding.h"
 #include "game/ball.h"
 #include "game/colours.h"
 #include "game/menu.h"

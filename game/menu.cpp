@@ -4,9 +4,10 @@
 #include "console/circle.h"
 #include "console/draw.h"
 #include "console/fill.h"
+#include "console/rounding.h"
 #include "console/text.h"
 #include "game/colours.h"
-#include "game/keys.h"
+#include "game/key_strings.h"
 #include "game/pages.h"
 
 namespace gb::game {

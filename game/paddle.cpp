@@ -5,7 +5,7 @@
 #include "console/draw.h"
 #include "console/fill.h"
 #include "game/colours.h"
-#include "game/keys.h"
+#include "game/key_strings.h"
 
 namespace gb::game {
 

@@ -6,6 +6,7 @@
 #include "console/circle.h"
 #include "console/draw.h"
 #include "console/fill.h"
+#include "console/rounding.h"
 #include "console/text.h"
 #include "game/colours.h"
 

@@ -3,6 +3,7 @@
 
 #include "console/circle.h"
 #include "console/fill.h"
+#include "console/rounding.h"
 #include "game/ball.h"
 #include "game/colours.h"
 #include "game/loop.h"

@@ -10,7 +10,7 @@
 #include <optional>
 #include <thread>
 
-#include "console/ports/sound.h"
+#include "console/ports/speaker.h"
 #include "host/speaker_response.h"
 #include "host/tick_sources.h"
 

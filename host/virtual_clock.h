@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "console/ports/sound.h"
+#include "console/ports/speaker.h"
 #include "console/ports/time.h"
 
 namespace gb::host {

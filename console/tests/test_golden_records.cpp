@@ -8,8 +8,9 @@
 #include <fstream>
 #include <string>
 
-#include "console/rounding.h"
+#include "console/round_step.h"
 #include "console/tests/golden_records.h"
+#include "testing/temp_dir.h"
 
 namespace gb::console::checks {
 namespace {
@@ -64,10 +65,10 @@ TEST(RoundingCase, NamesTheDelicateOperationsOfADraw) {
 
 class GoldenFileTest : public ::testing::Test {
  protected:
-  void TearDown() override { std::remove(path_.c_str()); }
   void write_text(const std::string& text) { std::ofstream(path_) << text; }
 
-  std::string path_ = ::testing::TempDir() + "golden_records_test.txt";
+  test_support::TempDir dir_;
+  std::string path_ = dir_.path("golden_records_test.txt");
 };
 
 // A small recorded run: every draw is offered, as the writer does.

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "console/key_buffer.h"
 #include "console/keyboard.h"
 #include "console/process.h"
 
@@ -25,7 +26,7 @@ struct Typed {
   explicit Typed(const std::vector<KeyEvent>& events) {
     for (const KeyEvent e : events) buffer.push(e);
   }
-  ports::KeyBuffer buffer;
+  KeyBuffer buffer;
   Keyboard keyboard{buffer};
 };
 

@@ -9,7 +9,11 @@
 
 #include "console/events.h"
 #include "console/library_gaps.h"
-#include "console/numbers.h"
+#include "console/clock.h"
+#include "console/extended.h"
+#include "console/int_array.h"
+#include "console/random.h"
+#include "console/rounding.h"
 #include "console/process.h"
 #include "console/ports/time.h"
 

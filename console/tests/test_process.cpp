@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "console/numbers.h"
+#include "console/extended.h"
+#include "console/rounding.h"
 #include "console/process.h"
 #include "console/ports/quit.h"
 #include "console/ports/terminal.h"

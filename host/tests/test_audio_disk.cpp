@@ -13,6 +13,7 @@
 #include "console/sound.h"
 #include "host/sdl/audio.h"
 #include "host/tests/voice_analysis.h"
+#include "testing/temp_dir.h"
 
 namespace gb::host {
 namespace {
@@ -26,8 +27,8 @@ std::vector<float> read_samples(const std::string& path) {
 }
 
 TEST(AudioOutput, BounceNoteReachesTheDevice) {
-  const std::string path = ::testing::TempDir() + "gravelbouncer_disk_audio.raw";
-  std::remove(path.c_str());
+  const test_support::TempDir dir;
+  const std::string path = dir.path("disk_audio.raw");
   ::setenv("SDL_AUDIODRIVER", "disk", 1);
   ::setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
   int rate = 0;
@@ -44,7 +45,6 @@ TEST(AudioOutput, BounceNoteReachesTheDevice) {
     while (sound.queue().running()) audio.ticks().wait_tick();
   }
   const std::vector<float> s = read_samples(path);
-  std::remove(path.c_str());
   const double gain = SpeakerVoice::square_level(AudioOptions{}.volume);
   const auto at = testing::swings(s, static_cast<float>(0.5 * gain));
   ASSERT_GT(at.size(), 100u) << s.size() << " samples";

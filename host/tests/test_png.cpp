@@ -9,18 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "host/headless/png_writer.h"
+#include "host/png_writer.h"
 #include "host/tests/png_decode.h"
+#include "testing/temp_dir.h"
 
 namespace gb::host {
 namespace {
 
 class PngWriter : public ::testing::Test {
  protected:
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("gb_png_test_" + std::to_string(::getpid()));
-  void SetUp() override { std::filesystem::create_directories(dir); }
-  void TearDown() override { std::filesystem::remove_all(dir); }
+  test_support::TempDir scratch;
+  const std::filesystem::path& dir = scratch.root();
 };
 
 TEST_F(PngWriter, PixelValuesAreTheirColourIndex) {

@@ -14,6 +14,7 @@
 
 #include "host/screenshot_file.h"
 #include "host/tests/png_decode.h"
+#include "testing/temp_dir.h"
 
 namespace gb::host {
 namespace {
@@ -22,10 +23,10 @@ namespace fs = std::filesystem;
 
 class Screenshot : public ::testing::Test {
  protected:
-  fs::path dir = fs::temp_directory_path() / ("gb_screenshot_test_" + std::to_string(::getpid()));
+  test_support::TempDir scratch;
+  const fs::path& dir = scratch.root();
   std::string home = (dir / "home").string();
   void SetUp() override { fs::create_directories(dir / "home" / ".config"); }
-  void TearDown() override { fs::remove_all(dir); }
 
   void write_user_dirs(const fs::path& config, const std::string& line) {
     fs::create_directories(config);

@@ -16,6 +16,7 @@
 
 #include "host/sdl/wav_stream.h"
 #include "host/wav_file.h"
+#include "testing/temp_dir.h"
 
 namespace gb::host {
 namespace {
@@ -41,9 +42,8 @@ std::vector<std::int16_t> samples_of(const std::string& b) {
 }
 
 struct TempPath {
-  std::string path = ::testing::TempDir() + "gravelbouncer_test_" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".wav";
-  ~TempPath() { std::filesystem::remove(path); }
+  test_support::TempDir dir;
+  std::string path = dir.path("sound.wav");
 };
 
 TEST(WavFile, IsPlayableAfterEveryBlock) {

@@ -16,6 +16,7 @@
 
 #include "host/sdl/window.h"
 #include "host/tests/virtual_pad.h"
+#include "testing/temp_dir.h"
 
 namespace gb::host {
 namespace {
@@ -97,7 +98,7 @@ class DummyWindow : public ::testing::Test {
     ::unsetenv("SDL_RENDER_DRIVER");
     ::unsetenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS");
   }
-  ports::KeyBuffer keys;
+  console::KeyBuffer keys;
 };
 
 SDL_Window* sdl_window() {
@@ -135,7 +136,7 @@ void check_sharp_scaling() {
   WindowOptions options;
   options.scale = 1;
   options.scaling = Scaling::sharp;
-  ports::KeyBuffer keys;
+  console::KeyBuffer keys;
   Window window(options, keys);
   SDL_Window* shown = sdl_window();
   ASSERT_NE(shown, nullptr);
@@ -214,7 +215,7 @@ TEST_F(DummyWindow, APartRedrawnShowsWhatTheWholeDrawnShows) {
     WindowOptions options;
     options.scale = 1;
     options.scaling = Scaling::sharp;
-    ports::KeyBuffer keys;
+    console::KeyBuffer keys;
     Window window(options, keys);
     SDL_SetWindowSize(sdl_window(), 1000, 700);
     window.poll_begins();
@@ -230,7 +231,8 @@ TEST_F(DummyWindow, APartRedrawnShowsWhatTheWholeDrawnShows) {
 // the window waits for the next frame slot, and is no key of the game's.
 TEST_F(DummyWindow, PrintScreenIsSavedInTheFrameWaitNotDuringThePass) {
   namespace fs = std::filesystem;
-  const fs::path home = fs::temp_directory_path() / ("gb_window_shot_" + std::to_string(::getpid()));
+  const test_support::TempDir scratch;
+  const fs::path& home = scratch.root();
   fs::create_directories(home / "Pictures");
   const char* old_home = std::getenv("HOME");
   const std::string restored = old_home != nullptr ? old_home : "";
@@ -259,7 +261,6 @@ TEST_F(DummyWindow, PrintScreenIsSavedInTheFrameWaitNotDuringThePass) {
   }
   ::setenv("HOME", restored.c_str(), 1);
   ::unsetenv("XDG_CONFIG_HOME");
-  fs::remove_all(home);
 }
 
 // One poll of the window's keys: what came in before it, the oldest first.

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string_view>
 
-#include "console/ports/keys.h"
+#include "console/key_buffer.h"
 #include "console/ports/terminal.h"
 #include "host/gamepad_keys.h"
 #include "host/pc_keyboard.h"
@@ -29,7 +29,7 @@ KeyPosition control_key(OnScreenControl control);
 class PageKeys {
  public:
   // Listens to the page's key presses from now on.
-  explicit PageKeys(ports::KeyBuffer& buffer);
+  explicit PageKeys(console::KeyBuffer& buffer);
   ~PageKeys();
   PageKeys(const PageKeys&) = delete;
   PageKeys& operator=(const PageKeys&) = delete;
@@ -57,7 +57,7 @@ class PageKeys {
   void press(KeyPosition key);
   void typed(ports::KeyEvent event);
 
-  ports::KeyBuffer& buffer_;
+  console::KeyBuffer& buffer_;
   PcKeyboard keyboard_;
   Typematic control_repeat_;
   GamepadKeys pads_;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "host/headless/png_writer.h"
+#include "host/png_writer.h"
 
 #include <png.h>
 #include <sys/stat.h>

@@ -10,37 +10,13 @@
 #include <cstdint>
 
 #include "console/library_gaps.h"
-
-namespace gb::ports {
-class TimeSource;
-}
+#include "console/single.h"
 
 namespace gb::console {
-
-class Events;
-class Extended;
 
 // Invalid operations and overflows of the arithmetic stop the program with
 // error 6 "Overflow", as the runtime reports both.
 [[noreturn]] void raise_invalid_operation();
-
-// IEEE 754 binary32.  A constant is written as a float literal, which is the
-// binary32 value nearest to its decimal text (0.2f is 3E4CCCCD hex).
-class Single {
- public:
-  constexpr Single() = default;
-  constexpr Single(float v) : v_(v) {}
-  constexpr Single(int v) : v_(static_cast<float>(v)) {}
-  Single(double) = delete;  // constants are float literals, see Extended
-  // A store: the extended value is rounded to nearest, ties to even.  A value
-  // too large for binary32 stops the program with "Overflow".
-  Single(Extended e);
-
-  constexpr float value() const { return v_; }
-
- private:
-  float v_ = 0.0f;
-};
 
 // An intermediate value in the x87 double-extended format, worked out in
 // software so that every processor gives the same bits: a sign, a 15-bit
@@ -137,73 +113,5 @@ bool operator<(Extended a, Extended b);
 bool operator<=(Extended a, Extended b);
 bool operator>(Extended a, Extended b);
 bool operator>=(Extended a, Extended b);
-
-// How a value becomes a whole number.  The runtime rounds to nearest with
-// ties to even unless an operation says otherwise.
-enum class Rounding { nearest_even, toward_zero, down };
-
-// The whole number that the rounding gives, still an extended value; the sign
-// of a zero result is that of x, as the x87 gives it.
-Extended round_to_integer(Extended x, Rounding rounding);
-inline Extended rint(Extended x) { return round_to_integer(x, Rounding::nearest_even); }
-inline Extended trunc(Extended x) { return round_to_integer(x, Rounding::toward_zero); }
-// A whole number as a machine integer; a result outside 64 bits is an invalid
-// operation and stops the program with "Overflow".
-std::int64_t to_integer(Extended x, Rounding rounding = Rounding::nearest_even);
-
-// Nearest 16-bit integer, ties to even; "Overflow" outside -32768..32767.
-std::int16_t round_int(Extended x);
-// The largest integer not above x, still an extended value; never an error.
-Extended floor_int(Extended x);
-
-// The pseudo-random generator: a 24-bit linear congruential state.
-class Random {
- public:
-  static constexpr std::uint32_t start_state = 0x050000;
-
-  Single random_unit();
-  void seed_random(double d);
-
-  std::uint32_t state() const { return state_; }
-  void set_state(std::uint32_t s) { state_ = s & 0xFFFFFF; }
-
- private:
-  std::uint32_t state_ = start_state;
-};
-
-// Seconds since local midnight from the host's time of day, or the value that
-// a replay dictates for this reading.
-class Clock {
- public:
-  explicit Clock(ports::TimeSource& source, Events* events = nullptr);
-  Single timer_seconds();
-
- private:
-  ports::TimeSource& source_;
-  Events* events_;
-};
-
-// A 0-based array of 16-bit integers created once by dim_int_array; element
-// accesses are not bounds-tested, as the game writes every element it reads.
-class IntArray {
- public:
-  IntArray() = default;
-  IntArray(const IntArray&) = delete;
-  IntArray& operator=(const IntArray&) = delete;
-  ~IntArray();
-
-  // "Duplicate definition" when the array exists, "Subscript out of range"
-  // when upper < lower, "Out of memory" when the elements cannot be had.
-  void dim_int_array(std::int16_t lower, std::int16_t upper);
-
-  std::int16_t& operator[](std::int16_t i) { return data_[i]; }
-  std::int16_t operator[](std::int16_t i) const { return data_[i]; }
-  bool exists() const { return data_ != nullptr; }
-  int size() const { return size_; }
-
- private:
-  std::int16_t* data_ = nullptr;
-  int size_ = 0;
-};
 
 }  // namespace gb::console

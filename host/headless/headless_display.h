@@ -7,21 +7,21 @@
 #include "host/headless/rendered_speaker.h"
 #include "host/virtual_clock.h"
 
-namespace gb::app {
+namespace gb::host {
 
 class HeadlessDisplay final : public ports::Display {
  public:
   // A speaker that saves its sound is rendered up to every shown pass, so
   // that its file keeps up with the game.
-  explicit HeadlessDisplay(host::VirtualClock& clock, host::RenderedSpeaker* sound = nullptr)
+  explicit HeadlessDisplay(VirtualClock& clock, RenderedSpeaker* sound = nullptr)
       : clock_(clock), sound_(sound) {}
   void set_graphics_mode(bool) override {}
   // Throws ports::QuitRequest once a stop signal came.
   void show(ports::PagePixels) override;
 
  private:
-  host::VirtualClock& clock_;
-  host::RenderedSpeaker* sound_;
+  VirtualClock& clock_;
+  RenderedSpeaker* sound_;
 };
 
-}  // namespace gb::app
+}  // namespace gb::host

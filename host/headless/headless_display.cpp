@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "app/headless_display.h"
+#include "host/headless/headless_display.h"
 
 #include "console/ports/quit.h"
 #include "host/stop_signals.h"
 
-namespace gb::app {
+namespace gb::host {
 
 void HeadlessDisplay::show(ports::PagePixels) {
   clock_.advance_frame();
   if (sound_ != nullptr) sound_->render_to_now();
-  if (host::StopSignals::requested()) throw ports::QuitRequest{};
+  if (StopSignals::requested()) throw ports::QuitRequest{};
 }
 
-}  // namespace gb::app
+}  // namespace gb::host
