@@ -37,7 +37,7 @@ void headless_passes(benchmark::State& state) {
   options.passes = passes;
   const KeyScript script = usual_mix(passes);
   for (auto _ : state) {
-    const int status = gb::app::run_headless(options, script, gb::app::RunFiles{}).status;
+    const int status = exit_code(gb::app::run_headless(options, script, gb::app::RunFiles{}).status);
     if (status != 0) state.SkipWithError("the run did not end with status 0");
   }
   state.counters["passes_per_second"] =

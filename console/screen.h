@@ -62,7 +62,8 @@ struct ScreenState {
 };
 
 // A Single coordinate to a pixel coordinate: nearest, ties to even, keeping
-// the low 16 bits of the result without an error.
+// the low 16 bits of the result without an error (70000 is 4464), as on the
+// PC.
 std::int16_t pixel_coord(Single v);
 // A point given as two Single values.
 Point at(Single x, Single y);

@@ -50,6 +50,8 @@ void draw_ball_icons(const GameState& state, console::Screen& screen) {
   if (state.balls >= 4) draw_ball_icon(screen, 305);
 }
 
+// The 401 tones overfill the sound queue, so the game stands still for about
+// two seconds while they play, with no frame shown, as the original did.
 void play_tone_sweep(console::Sound& sound) {
   for (Single tone_freq = 100; tone_freq <= 500; tone_freq = tone_freq + 1) {
     sound.play_tone(console::round_int(tone_freq), Single(0.1f));
@@ -58,6 +60,10 @@ void play_tone_sweep(console::Sound& sound) {
 
 }  // namespace
 
+// Drawn before the pass's loss test, so the picture of a losing pass shows
+// the score and balls from before the loss; a score of 10000 and more no
+// longer fits after column 34 and is printed at row 7, column 1, over the
+// playfield.  Both as the original did.
 void draw_panel(const GameState& state, console::Screen& screen) {
   draw_panel_frame(screen);
   print_label(screen, 2, 35, "BALLS");
@@ -78,7 +84,9 @@ void lose_ball(GameState& state, console::Sound& sound) {
   state.ball_y = 0;
   state.ball_x = 0;
   state.balls = state.balls + (-1);
-  if (state.balls == 0) {  // game over; the stone field stays as it is
+  // Game over: no message, the stone field stays as it is and the menu opens
+  // after the next shown pass, as the original did.
+  if (state.balls == 0) {
     state.score = 0;
     state.balls = 4;
     state.menu_pending = 1;

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "console/ports/speaker.h"
+#include "host/sample_clock.h"
 #include "host/speaker_voice.h"
 #include "host/tick_sources.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "console/sound.h"
+#include "console/music.h"
 #include "host/sdl/audio.h"
 #include "host/tests/voice_analysis.h"
 #include "testing/temp_dir.h"

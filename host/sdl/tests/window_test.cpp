@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "host/sdl/window.h"
-#include "host/tests/virtual_pad.h"
+#include "host/sdl/tests/virtual_pad.h"
 #include "testing/temp_dir.h"
 
 namespace gb::host {

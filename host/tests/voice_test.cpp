@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "console/sound.h"
+#include "console/music.h"
+#include "host/sample_ticks.h"
 #include "host/speaker_voice.h"
 #include "host/tests/voice_analysis.h"
 

@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Music strings and tones, queued for the tick-driven speaker player.
+// The queue of notes and tones, and the tick-driven speaker player.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <mutex>
-#include <string_view>
 
-#include "console/extended.h"
 #include "console/ports/speaker.h"
 
 namespace gb::console {
@@ -24,18 +22,6 @@ struct SoundEntry {
 inline constexpr std::uint8_t note_kind = 1;
 inline constexpr std::uint8_t gap_kind = 0;
 
-// The one record of music state, kept from call to call.
-struct MusicSettings {
-  enum class Articulation : std::uint8_t { legato, staccato, normal };
-  enum class Mode : std::uint8_t { foreground, background };
-
-  std::uint8_t tempo = 120;
-  std::uint8_t default_length = 4;
-  std::uint8_t octave = 4;
-  Articulation articulation = Articulation::normal;
-  Mode sound_mode = Mode::foreground;
-};
-
 // The entries waiting for the player: a ring of packed 5-byte records, and the
 // player itself, which the tick source drives on its own thread.  Every
 // change of the shared state happens under one mutex, so an append and its
@@ -46,6 +32,7 @@ class SoundQueue final : public ports::TickSink {
   static constexpr int entry_bytes = 5;
   static constexpr int accept_limit = 187;  // bytes in use up to which an entry is accepted
   static constexpr std::uint16_t silent_divisor = 18;
+  static constexpr std::uint32_t max_units = 65535;  // of one entry, in music units
 
   enum class Enqueue { accepted, full, bad_frequency };
 
@@ -92,39 +79,6 @@ class SoundQueue final : public ports::TickSink {
   std::uint16_t notes_queued_ = 0;
   std::uint16_t ticks_left_ = 0;
   bool running_ = false;
-};
-
-class Sound {
- public:
-  Sound(ports::TickSource& ticks, ports::Speaker& speaker, Events* events = nullptr);
-
-  void play_music(std::string_view text);
-  void play_tone(std::int16_t frequency, Single duration);
-  void stop_player();
-
-  const MusicSettings& settings() const { return settings_; }
-  const SoundQueue& queue() const { return queue_; }
-
- private:
-  // What one play_music call has done so far.
-  struct MusicCall {
-    bool note_queued = false;    // a kind-1 entry of this call is in the queue
-    bool start_checked = false;  // the queue was found full, or the string ended
-  };
-  class Reader;
-
-  void play_command(Reader& reader, MusicCall& call);
-  static int read_semitone(Reader& reader, int letter);
-  // A note letter may be followed by its own length; N only after a ";".
-  void play_note(Reader& reader, MusicCall& call, int frequency, bool length_follows = true);
-  void queue_rest(std::uint32_t units, MusicCall& call);
-  void enqueue_retrying(std::uint8_t kind, int frequency, std::uint32_t units, MusicCall& call);
-  void start_once(MusicCall& call);
-  void wait_until_quiet();
-  void wait_for_player();
-
-  MusicSettings settings_;
-  SoundQueue queue_;
 };
 
 }  // namespace gb::console

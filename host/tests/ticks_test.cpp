@@ -11,9 +11,10 @@
 #include <future>
 #include <thread>
 
-#include "console/sound.h"
+#include "console/music.h"
 #include "host/virtual_clock.h"
 #include "console/ports/quit.h"
+#include "host/sample_ticks.h"
 #include "host/speaker_voice.h"
 #include "host/tick_sources.h"
 

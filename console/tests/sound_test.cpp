@@ -9,7 +9,7 @@
 
 #include "console/events.h"
 #include "console/process.h"
-#include "console/sound.h"
+#include "console/music.h"
 #include "host/virtual_clock.h"
 
 namespace gb::console {
