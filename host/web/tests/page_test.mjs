@@ -81,6 +81,11 @@ async function play(browser, base) {
                              full: document.fullscreenElement !== null });
     await page.click("#fullscreen");
     await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 5000 });
+    // The view takes its new size at the next frame.
+    await page.waitForFunction(() => {
+      const r = document.getElementById("view").getBoundingClientRect();
+      return Math.abs(r.width - Math.min(innerWidth, innerHeight * 4 / 3)) < 1.5;
+    }, { timeout: 5000 }).catch(() => {});
     const size = await page.evaluate(() => {
       const r = document.getElementById("view").getBoundingClientRect();
       return { w: r.width, h: r.height, vw: innerWidth, vh: innerHeight };
