@@ -8,7 +8,7 @@
 #include "app/outputs.h"
 #include "host/png_writer.h"
 #include "host/headless/rendered_speaker.h"
-#include "host/headless/stdio_terminal.h"
+#include "host/stdio_terminal.h"
 #include "host/virtual_clock.h"
 #include "host/stop_signals.h"
 

@@ -10,7 +10,7 @@
 
 #include "app/runner.h"
 #include "game/icon.h"
-#include "host/headless/stdio_terminal.h"
+#include "host/stdio_terminal.h"
 #include "host/sdl/audio.h"
 #include "host/local_clock.h"
 #include "host/sdl/quiet_libraries.h"
