@@ -97,7 +97,7 @@ int play_live() {
   host::PageSound sound(options.volume, options.speaker);
   host::LocalClock time;
   console::Runtime runtime(terminal, true);
-  return play_game(runtime, {display, buffer, buffer, sound.ticks(), sound.speaker(), time},
+  return play_game(runtime, {display, buffer, sound.ticks(), sound.speaker(), time},
                    options, KeyScript{}, RunFiles{});
 }
 
@@ -127,7 +127,7 @@ int replay(const PageRequest& request) {
   console::KeyBuffer buffer;
   host::PageTerminal terminal(nullptr);
   console::Runtime runtime(terminal, false);
-  const int status = play_game(runtime, {display, buffer, buffer, clock, speaker, clock}, options,
+  const int status = play_game(runtime, {display, buffer, clock, speaker, clock}, options,
                                script, files);
   std::fclose(files.trace);
   display.draw_last();

@@ -31,14 +31,14 @@ RunResult run_headless(const Options& options, const KeyScript& script, const Ru
   if (files.wav == nullptr) {
     host::HeadlessDisplay display(clock);
     host::SilentSpeaker speaker;
-    return {play_game(runtime, {display, buffer, buffer, clock, speaker, clock, &clock}, options,
+    return {play_game(runtime, {display, buffer, clock, speaker, clock, &clock}, options,
                       script, files),
             true};
   }
   host::SpeakerVoice voice(host::WavFile::sample_rate, options.volume, options.speaker);
   host::RenderedSpeaker speaker(clock, voice, *files.wav);
   host::HeadlessDisplay display(clock, &speaker);
-  const int status = play_game(runtime, {display, buffer, buffer, clock, speaker, clock, &clock},
+  const int status = play_game(runtime, {display, buffer, clock, speaker, clock, &clock},
                                options, script, files);
   speaker.render_to_now();
   // A file that failed during the run has ended it already, with its reason.
