@@ -93,11 +93,11 @@ RunResult run_window(const Options& options, const KeyScript& script, const RunF
   }
   if (!options.keys.empty()) window->set_live_keys(false);
   host::AudioOutput audio(audio_options(options, files.wav));
-  audio.set_wait_check(*window);
+  audio.set_wait_check(window->wait_check());
   host::LocalClock local_clock;
   SeededTime time(script.seeds, local_clock);
-  console::Runtime runtime(*window, true);
-  const int status = play_game(runtime, {*window, buffer, *window, audio.ticks(), audio.speaker(), time},
+  console::Runtime runtime(window->terminal(), true);
+  const int status = play_game(runtime, {*window, buffer, audio.ticks(), audio.speaker(), time},
                                options, script, files);
   if (options.stats) window->print_stats();
   if (settings != nullptr) keep_window_settings(window->end_state(), options, *settings);

@@ -1,46 +1,24 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "host/sdl/window.h"
+#include "host/sdl/video.h"
 
 #include <SDL_syswm.h>
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cmath>
 #include <cstring>
 #include <cstdlib>
-#include <ctime>
 #include <stdexcept>
 #include <string>
 
-#include "console/ports/quit.h"
-#include "host/screenshot_file.h"
-#include "host/sdl/sdl_keys.h"
+#include "host/sdl/monotonic_clock.h"
 
 namespace gb::host {
 
 namespace {
 
-constexpr std::int64_t ns_per_ms = 1'000'000;
-constexpr std::int64_t ns_per_s = 1'000'000'000;
-
 // The page's shown height in page-width units: 4:3 makes 200 rows as tall
 // as 240 square ones.
 constexpr int shown_height(bool square_pixels) { return square_pixels ? ports::page_height : 240; }
-
-std::int64_t now_ns() {
-  timespec t{};
-  ::clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<std::int64_t>(t.tv_sec) * ns_per_s + t.tv_nsec;
-}
-
-void sleep_until(std::int64_t deadline_ns) {
-  const timespec t{static_cast<time_t>(deadline_ns / ns_per_s),
-                   static_cast<long>(deadline_ns % ns_per_s)};
-  while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
-  }
-}
 
 [[noreturn]] void sdl_failed() { throw std::runtime_error(SDL_GetError()); }
 
@@ -167,18 +145,6 @@ bool draws_on_processor(SDL_Renderer* renderer) {
   return false;
 }
 
-bool is_enter(SDL_Scancode scancode) {
-  return scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
-}
-
-// On the PC, PrintScreen and Shift+PrintScreen never reached the keyboard
-// buffer: the BIOS printed the screen.  Here they save it.  Ctrl+PrintScreen
-// did reach it (00h/72h, which DOS took for printer echo) and still does;
-// Alt+PrintScreen is SysRq, which gives no key event.
-bool takes_screenshot(const SDL_Keysym& key) {
-  return key.scancode == SDL_SCANCODE_PRINTSCREEN && (key.mod & (KMOD_CTRL | KMOD_ALT)) == 0;
-}
-
 // Nearest neighbour by pixel centres: shown row y (of h) shows page row
 // (y + 1/2) * 200 / h, rounded down.
 int page_row_of(int y, int h) { return (2 * y + 1) * ports::page_height / (2 * h); }
@@ -218,8 +184,6 @@ void draw_scaled(ports::PagePixels pixels, const std::array<std::uint32_t, 16>& 
   }
 }
 
-double ms(double ns) { return ns / static_cast<double>(ns_per_ms); }
-
 }  // namespace
 
 SDL_Rect shown_area(int drawable_width, int drawable_height, bool square_pixels) {
@@ -234,54 +198,9 @@ SDL_Rect shown_area(int drawable_width, int drawable_height, bool square_pixels)
   return {(drawable_width - w) / 2, (drawable_height - h) / 2, w, h};
 }
 
-void FrameStats::presented(std::int64_t at_ns) {
-  if (shown_ == 0) {
-    first_present_ns_ = at_ns;
-  } else {
-    const auto frame = static_cast<double>(at_ns - last_present_ns_);
-    const double n = static_cast<double>(shown_);  // frames so far, this one included
-    const double delta = frame - frame_mean_ns_;
-    frame_mean_ns_ += delta / n;
-    frame_m2_ += delta * (frame - frame_mean_ns_);
-    frame_max_ns_ = std::max(frame_max_ns_, at_ns - last_present_ns_);
-  }
-  ++shown_;
-  last_present_ns_ = at_ns;
-  if (pending_keys_ > 0) {
-    keys_ += pending_keys_;
-    key_sum_ns_ += static_cast<double>(pending_keys_ * at_ns - pending_sum_ns_);
-    key_max_ns_ = std::max(key_max_ns_, at_ns - pending_oldest_ns_);
-    pending_keys_ = 0;
-    pending_sum_ns_ = 0;
-  }
-}
-
-void FrameStats::key_polled(std::int64_t buffered_ns) {
-  if (pending_keys_ == 0) pending_oldest_ns_ = buffered_ns;
-  ++pending_keys_;
-  pending_sum_ns_ += buffered_ns;
-}
-
-void FrameStats::print(std::FILE* out) const {
-  const std::int64_t frames = shown_ > 1 ? shown_ - 1 : 0;
-  const double seconds = static_cast<double>(last_present_ns_ - first_present_ns_) / ns_per_s;
-  const double rate = seconds > 0 ? static_cast<double>(frames) / seconds : 0;
-  const double sd = frames > 1 ? std::sqrt(frame_m2_ / static_cast<double>(frames - 1)) : 0;
-  std::fprintf(out, "shown passes: %lld, %.3f per second\n", static_cast<long long>(shown_), rate);
-  std::fprintf(out, "frame time: mean %.3f ms, sd %.3f ms, max %.3f ms\n", ms(frame_mean_ns_),
-               ms(sd), ms(static_cast<double>(frame_max_ns_)));
-  const double key_mean = keys_ > 0 ? key_sum_ns_ / static_cast<double>(keys_) : 0;
-  std::fprintf(out, "key to present: %lld keys, mean %.3f ms, max %.3f ms\n",
-               static_cast<long long>(keys_), ms(key_mean), ms(static_cast<double>(key_max_ns_)));
-}
-
-Window::Window(const WindowOptions& options, console::KeyBuffer& keys)
-    : keys_(keys),
-      square_pixels_(options.square_pixels),
-      stats_on_(options.stats),
-      period_ns_(ns_per_s / std::clamp(options.fps, 1, 1000)) {
-  // The window's own handlers below; SDL's would only post a quit event
-  // when the events are next pumped.
+Video::Video(const WindowOptions& options) : square_pixels_(options.square_pixels) {
+  // The window has signal handlers of its own; SDL's would only post a quit
+  // event when the events are next pumped.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -291,23 +210,15 @@ Window::Window(const WindowOptions& options, console::KeyBuffer& keys)
     refuse_invisible_display();
     open_window(options);
     set_icon(options);
-    // A stop signal posts the quit event that wakes the window's event wait.
-    stop_signals_.emplace();
-    signal_watch_ = std::thread([&signals = *stop_signals_] {
-      while (signals.wait()) {
-        SDL_Event quit{};
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
-      }
-    });
   } catch (...) {
-    stop_signals_.reset();
     close_window();
     throw;
   }
 }
 
-void Window::open_window(const WindowOptions& options) {
+Video::~Video() { close_window(); }
+
+void Video::open_window(const WindowOptions& options) {
   const int scale = options.scale > 0 ? options.scale : fitting_scale(square_pixels_);
   const int w = ports::page_width * scale;
   const int h = shown_height(square_pixels_) * scale;
@@ -348,12 +259,12 @@ void Window::open_window(const WindowOptions& options) {
 // the processor (one asked for by SDL_RENDER_DRIVER) spends most of a core
 // on it, so there it is only had by asking; the window's own drawing, where
 // the processor would render, does it for little more than nearest.
-void Window::choose_scaling(Scaling scaling, bool on_processor) {
+void Video::choose_scaling(Scaling scaling, bool on_processor) {
   const bool sharp = scaling == Scaling::sharp || (scaling == Scaling::automatic && !on_processor);
   if (sharp && SharpScaling::supported(renderer_)) sharp_.emplace(renderer_);
 }
 
-void Window::set_icon(const WindowOptions& options) {
+void Video::set_icon(const WindowOptions& options) {
   const int n = options.icon_size;
   if (n <= 0 || options.icon.size() != static_cast<std::size_t>(n) * n) return;
   SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGB888);
@@ -370,7 +281,7 @@ void Window::set_icon(const WindowOptions& options) {
 }
 
 // Said once: the game plays on in its window.
-void Window::check_fullscreen() {
+void Video::check_fullscreen() {
   fullscreen_check_ns_ = 0;
   SDL_Rect screen{};
   if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &screen) != 0) return;
@@ -385,9 +296,32 @@ void Window::check_fullscreen() {
                w, h, screen.w, screen.h);
 }
 
+void Video::hide() { SDL_HideWindow(window_); }
+
+// Entering the mode makes every page black; it is shown black at once.
+void Video::show_black() {
+  static constexpr std::array<std::uint8_t, ports::page_pixels> black{};
+  SDL_ShowWindow(window_);
+  present(ports::PagePixels(black));
+}
+
+void Video::presented(std::int64_t at_ns) {
+  if (fullscreen_check_ns_ != 0 && at_ns >= fullscreen_check_ns_) check_fullscreen();
+}
+
+void Video::toggle_fullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  fullscreen_check_ns_ = full ? 0 : now_ns() + ns_per_s / 2;
+}
+
+void Video::resized() {
+  if (renderer_ != nullptr) fit_to_window();
+}
+
 // Only a size out of fullscreen is the window's own; one that ends in
 // fullscreen leaves the scale as it was.
-WindowEnd Window::end_state() const {
+WindowEnd Video::end_state() const {
   WindowEnd end;
   end.fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
   if (end.fullscreen) return end;
@@ -400,7 +334,7 @@ WindowEnd Window::end_state() const {
   return end;
 }
 
-void Window::map_colours(std::uint32_t pixel_format) {
+void Video::map_colours(std::uint32_t pixel_format) {
   SDL_PixelFormat* format = SDL_AllocFormat(pixel_format);
   if (format == nullptr) sdl_failed();
   for (std::size_t i = 0; i < colours_.size(); ++i) {
@@ -410,7 +344,7 @@ void Window::map_colours(std::uint32_t pixel_format) {
   SDL_FreeFormat(format);
 }
 
-void Window::fit_to_window() {
+void Video::fit_to_window() {
   int w = 0;
   int h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -419,7 +353,7 @@ void Window::fit_to_window() {
 
 // The window surface is made anew when the window changes size; the new one
 // starts black and is drawn whole.
-bool Window::take_surface() {
+bool Video::take_surface() {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return false;
   if (surface != surface_ || surface->w != surface_w_ || surface->h != surface_h_) {
@@ -435,14 +369,7 @@ bool Window::take_surface() {
   return true;
 }
 
-Window::~Window() {
-  stop_signals_->end_waiting();
-  signal_watch_.join();
-  stop_signals_.reset();
-  close_window();
-}
-
-void Window::close_window() {
+void Video::close_window() {
   sharp_.reset();
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -450,34 +377,7 @@ void Window::close_window() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void Window::print_stats() {
-  if (stats_on_) stats_.print(stderr);
-}
-
-void Window::set_graphics_mode(bool graphics) {
-  if (!graphics) {
-    // The screen goes back to the program's starter: the window goes away.
-    SDL_HideWindow(window_);
-    pump_events();
-    return;
-  }
-  // Entering the mode makes every page black; it is shown black at once.
-  static constexpr std::array<std::uint8_t, ports::page_pixels> black{};
-  SDL_ShowWindow(window_);
-  present(ports::PagePixels(black));
-}
-
-void Window::show(ports::PagePixels pixels) {
-  throw_if_quit();
-  present(pixels);
-  const std::int64_t presented = now_ns();
-  stats_.presented(presented);
-  if (fullscreen_check_ns_ != 0 && presented >= fullscreen_check_ns_) check_fullscreen();
-  wait_for_slot();
-  throw_if_quit();
-}
-
-void Window::present(ports::PagePixels pixels) {
+void Video::present(ports::PagePixels pixels) {
   if (renderer_ == nullptr) {
     present_on_surface(pixels);
     return;
@@ -495,7 +395,7 @@ void Window::present(ports::PagePixels pixels) {
 
 // Each run of page rows that differ from the picture shown before is drawn
 // and sent to the display as one band.
-void Window::present_on_surface(ports::PagePixels pixels) {
+void Video::present_on_surface(ports::PagePixels pixels) {
   if (!take_surface()) return;
   if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;
   std::array<SDL_Rect, ports::page_height> bands;
@@ -524,7 +424,7 @@ void Window::present_on_surface(ports::PagePixels pixels) {
 
 // Draws the window rows that show page rows first .. end - 1 (with sharp
 // scaling, the blended rows at their edges too) and gives them as x .. y - 1.
-SDL_Point Window::draw_page_rows(ports::PagePixels pixels, int first, int end) {
+SDL_Point Video::draw_page_rows(ports::PagePixels pixels, int first, int end) {
   const SDL_Point rows = sharp_surface_ ? sharp_drawing_.rows_showing(first, end)
                                         : SDL_Point{first_row_showing(first, area_.h),
                                                     first_row_showing(end, area_.h)};
@@ -540,7 +440,7 @@ SDL_Point Window::draw_page_rows(ports::PagePixels pixels, int first, int end) {
 
 // The picture shown last, again: after a present, or when the window was
 // uncovered.
-void Window::repaint() {
+void Video::repaint() {
   if (renderer_ == nullptr) {
     SDL_UpdateWindowSurface(window_);
     return;
@@ -556,7 +456,7 @@ void Window::repaint() {
 
 // Only the letterbox bars are cleared: a page that fills the window is
 // copied over the whole of it anyway.
-void Window::fill_borders() {
+void Video::fill_borders() {
   int w = 0;
   int h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -570,159 +470,6 @@ void Window::fill_borders() {
   for (const SDL_Rect& bar : bars) {
     if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
   }
-}
-
-// Slots lie on a grid of absolute deadlines, so that waiting does not drift;
-// a pass more than a frame late starts a new grid rather than a burst.
-void Window::wait_for_slot() {
-  const std::int64_t start = now_ns();
-  next_slot_ns_ = next_slot_ns_ == 0 ? start + period_ns_ : next_slot_ns_ + period_ns_;
-  if (start - next_slot_ns_ > period_ns_) next_slot_ns_ = start;
-  // Events, keys among them, are taken as they come while the slot is
-  // ahead, and a held gamepad arrow's repeats when they fall due; the last
-  // two milliseconds are slept precisely.
-  for (;;) {
-    save_screenshot_asked();
-    buffer_gamepad_repeats();
-    const std::int64_t now = now_ns();
-    const std::int64_t remaining = next_slot_ns_ - now;
-    if (remaining < 2 * ns_per_ms || quit_ || StopSignals::requested()) break;
-    int timeout_ms = static_cast<int>(remaining / ns_per_ms - 1);
-    if (const auto repeat = gamepad_.next_repeat_ns()) {
-      timeout_ms = std::min(timeout_ms, static_cast<int>((*repeat - now + ns_per_ms - 1) / ns_per_ms));
-    }
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, timeout_ms) == 1) handle_event(event);
-  }
-  if (!quit_ && !StopSignals::requested()) sleep_until(next_slot_ns_);
-}
-
-void Window::pump_events() {
-  SDL_Event event;
-  while (SDL_PollEvent(&event) == 1) handle_event(event);
-  buffer_gamepad_repeats();
-}
-
-void Window::buffer_gamepad_repeats() {
-  while (const auto key = gamepad_.take_repeat(now_ns())) {
-    if (const auto typed = keyboard_.key_down(*key, {}); typed && live_keys_) buffer_key(*typed);
-  }
-}
-
-std::optional<ports::KeyEvent> Window::handle_event(const SDL_Event& event) {
-  std::optional<ports::KeyEvent> typed;
-  switch (event.type) {
-    case SDL_QUIT:
-      quit_ = true;
-      break;
-    case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
-      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && renderer_ != nullptr) {
-        fit_to_window();
-      }
-      if (event.window.event == SDL_WINDOWEVENT_EXPOSED) repaint();
-      break;
-    case SDL_KEYDOWN: {
-      const SDL_Keysym& key = event.key.keysym;
-      if (is_enter(key.scancode) && (key.mod & KMOD_ALT) != 0) {
-        if (event.key.repeat == 0) {
-          const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-          SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-          fullscreen_check_ns_ = full ? 0 : now_ns() + ns_per_s / 2;
-        }
-        break;
-      }
-      if (takes_screenshot(key)) {
-        if (event.key.repeat == 0) screenshot_asked_ = true;
-        break;
-      }
-      typed = keyboard_.key_down(key_position(key.scancode), key_modifiers(key.mod));
-      break;
-    }
-    case SDL_KEYUP:
-      typed = keyboard_.key_up(key_position(event.key.keysym.scancode));
-      break;
-    default:
-      if (const auto pressed = gamepad_.handle_event(event, now_ns())) {
-        typed = keyboard_.key_down(*pressed, {});
-      }
-      break;
-  }
-  if (typed && live_keys_) buffer_key(*typed);
-  return typed;
-}
-
-void Window::save_screenshot_asked() {
-  if (!screenshot_asked_) return;
-  screenshot_asked_ = false;
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  ::localtime_r(&now, &local);
-  try {
-    const auto path = host::save_screenshot(ports::PagePixels(shown_), square_pixels_,
-                                            pictures_folder(std::getenv("HOME"),
-                                                            std::getenv("XDG_CONFIG_HOME")),
-                                            local);
-    std::fprintf(stderr, "gravelbouncer: screenshot saved as %s\n", path.c_str());
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "gravelbouncer: no screenshot: %s\n", e.what());
-  }
-}
-
-void Window::buffer_key(ports::KeyEvent event) {
-  if (!keys_.push(event)) return;  // a full buffer loses the key
-  key_times_[(key_times_first_ + key_times_count_) % console::KeyBuffer::capacity] = now_ns();
-  ++key_times_count_;
-}
-
-void Window::poll_begins() {
-  pump_events();
-  throw_if_quit();
-}
-
-void Window::while_waiting() { poll_begins(); }
-
-bool Window::take_key(ports::KeyEvent& event) {
-  throw_if_quit();
-  // Scripted keys and emptied buffers leave no times of their own.
-  if (key_times_count_ > keys_.size()) key_times_count_ = 0;
-  const bool live = key_times_count_ == keys_.size() && key_times_count_ > 0;
-  if (!keys_.take_key(event)) return false;
-  if (live) {
-    stats_.key_polled(key_times_[key_times_first_]);
-    key_times_first_ = (key_times_first_ + 1) % console::KeyBuffer::capacity;
-    --key_times_count_;
-  }
-  return true;
-}
-
-void Window::throw_if_quit() const {
-  if (quit_ || StopSignals::requested()) throw ports::QuitRequest{};
-}
-
-void Window::write(std::string_view bytes) {
-  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-  std::fflush(stdout);
-}
-
-bool Window::input_is_console() { return ::isatty(STDIN_FILENO) == 1; }
-
-bool Window::output_is_console() { return ::isatty(STDOUT_FILENO) == 1; }
-
-void Window::wait_key() {
-  keys_.clear();
-  key_times_count_ = 0;
-  SDL_PumpEvents();
-  SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
-  // Any key that gives a key event answers, whether or not a script plays.
-  const bool live = live_keys_;
-  live_keys_ = false;
-  SDL_Event event;
-  while (!quit_ && !StopSignals::requested()) {
-    save_screenshot_asked();
-    if (SDL_WaitEvent(&event) != 1 || handle_event(event)) break;
-  }
-  live_keys_ = live;
 }
 
 }  // namespace gb::host
