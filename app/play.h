@@ -66,7 +66,7 @@ class RunObserver final : public game::PassObserver, public console::Events {
   // The exit status of the run, given the process's, once the frames list
   // has its last entry: a frame, the list or the screenshot that could not
   // be written is reported on standard error and makes it 1.
-  int finish(int status);
+  console::ExitStatus finish(console::ExitStatus status);
 
  private:
   void fail(std::string reason);
@@ -88,7 +88,7 @@ class RunObserver final : public game::PassObserver, public console::Events {
 
 // Creates the console services on the hosts, registers their shutdown steps
 // and runs the game in the runtime; returns the exit status.
-int play_game(console::Runtime& runtime, Hosts hosts, const Options& options,
+console::ExitStatus play_game(console::Runtime& runtime, Hosts hosts, const Options& options,
               const KeyScript& script, const RunFiles& files);
 
 }  // namespace gb::app

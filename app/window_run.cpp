@@ -97,8 +97,14 @@ RunResult run_window(const Options& options, const KeyScript& script, const RunF
   host::LocalClock local_clock;
   SeededTime time(script.seeds, local_clock);
   console::Runtime runtime(window->terminal(), true);
-  const int status = play_game(runtime, {*window, buffer, audio.ticks(), audio.speaker(), time},
-                               options, script, files);
+  const console::ExitStatus status =
+      play_game(runtime,
+                {.display = *window,
+                 .buffer = buffer,
+                 .ticks = audio.ticks(),
+                 .speaker = audio.speaker(),
+                 .time = time},
+                options, script, files);
   if (options.stats) window->print_stats();
   if (settings != nullptr) keep_window_settings(window->end_state(), options, *settings);
   const bool played = audio.has_device();
@@ -107,14 +113,14 @@ RunResult run_window(const Options& options, const KeyScript& script, const RunF
   return {unsaved.empty() ? status : sound_not_saved(unsaved, status), true};
 }
 
-void exit_program(int status) {
+void exit_program(console::ExitStatus status) {
   if (host::AudioOutput::left_a_device()) {
     // The run's own files are closed; only the standard streams are left.
     std::fflush(stdout);
     std::fflush(stderr);
-    std::_Exit(status);
+    std::_Exit(exit_code(status));
   }
-  std::exit(status);
+  std::exit(exit_code(status));
 }
 
 }  // namespace gb::app

@@ -113,6 +113,44 @@ TEST(Single, StoreRoundsToNearestTiesToEven) {
   EXPECT_EQ(bits_of(Single(3.14f)), 0x4048F5C3u);
 }
 
+// The inline store and round_int against the general rounding, on values
+// near every edge of their short paths: ties and carries in the dropped
+// bits, the ends of the normal binary32 range, 2^15, one half, and values
+// without their integer bit.  An error must be the same error.
+TEST(InlineConversions, AgreeWithTheGeneralRounding) {
+  const std::uint64_t significands[] = {
+      0x8000000000000000u, 0xFFFFFF8000000000u, 0xFFFFFFFFFFFFFFFFu, 0x8000018000000000u,
+      0x8000008000000000u, 0x8000008000000001u, 0xC000000000000000u, 0xFFFF800000000000u,
+      0xFFFF000000000001u, 0x7FFFFFFFFFFFFFFFu, 0x0000000000000001u, 0xA3D70A3D70A3D70Au};
+  std::uint64_t lcg = 1998;
+  std::vector<Extended> values;
+  for (int exponent = -160; exponent <= 160; ++exponent) {
+    for (const bool negative : {false, true}) {
+      const auto sign_exponent = static_cast<std::uint16_t>((negative ? 0x8000 : 0) |
+                                                            (Extended::exponent_bias + exponent));
+      for (const std::uint64_t s : significands) values.push_back(Extended::from_bits(sign_exponent, s));
+      for (int i = 0; i < 20; ++i) {
+        lcg = lcg * 6364136223846793005u + 1442695040888963407u;
+        values.push_back(Extended::from_bits(sign_exponent, lcg | 0x8000000000000000u));
+      }
+    }
+  }
+  values.push_back(Extended::from_bits(0x8000, 0));
+  values.push_back(Extended::from_bits(0, 0));
+  const auto outcome = [](const std::function<std::int64_t()>& f) -> std::pair<std::int64_t, int> {
+    try {
+      return {f(), -1};
+    } catch (const RunTimeError& error) {
+      return {0, static_cast<int>(error.code)};
+    }
+  };
+  for (const Extended x : values) {
+    SCOPED_TRACE(testing::Message() << std::hex << x.sign_exponent() << " " << x.significand());
+    EXPECT_EQ(outcome([x] { return bits_of(Single(x)); }), outcome([x] { return bits_of(round_single(x)); }));
+    EXPECT_EQ(outcome([x] { return round_int(x); }), outcome([x] { return detail::round_int_general(x); }));
+  }
+}
+
 TEST(Compare, UsesTheUnstoredExtendedValue) {
   const Extended sum = Extended(0.2f) + 1;
   EXPECT_EQ(compare_numbers(sum, Single(1.2f)), Ordering::less);

@@ -48,7 +48,7 @@ struct Fixture {
     runtime.register_shutdown(ShutdownSlot::input_back,
                               [this] { log.events.push_back("input_back"); });
   }
-  int run(const std::function<void()>& program) { return runtime.start_runtime(program); }
+  int run(const std::function<void()>& program) { return exit_code(runtime.start_runtime(program)); }
 
   Log log;
   FakeTerminal terminal;
@@ -107,7 +107,7 @@ TEST(Runtime, EmptySlotsDoNothing) {
   FakeTerminal terminal(log);
   Runtime runtime(terminal, true);
   runtime.register_shutdown(ShutdownSlot::input_back, [&] { log.events.push_back("input_back"); });
-  EXPECT_EQ(runtime.start_runtime([] { raise_error(ErrorCode::overflow); }), 1);
+  EXPECT_EQ(exit_code(runtime.start_runtime([] { raise_error(ErrorCode::overflow); })), 1);
   EXPECT_EQ(log.events, (Events{"write", "wait_key", "write", "input_back"}));
 }
 
@@ -158,7 +158,7 @@ TEST(Runtime, LowLevelAndStartUpFailuresHaveNoPlaceAndNoPrompt) {
 TEST(Runtime, StartupFailureGivesTheMessageAndTheHostsReason) {
   Fixture f;
   testing::internal::CaptureStderr();
-  const int status = f.runtime.startup_failure(ErrorCode::initialization_failed, "no display");
+  const int status = exit_code(f.runtime.startup_failure(ErrorCode::initialization_failed, "no display"));
   const std::string stderr_text = testing::internal::GetCapturedStderr();
   EXPECT_EQ(status, 1);
   EXPECT_EQ(f.log.output, "\r\nError during run-time initialization\r\n");
