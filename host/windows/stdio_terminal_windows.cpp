@@ -5,7 +5,7 @@
 
 #include <io.h>
 
-#include "host/headless/stdio_terminal.h"
+#include "host/stdio_terminal.h"
 
 namespace gb::host {
 
