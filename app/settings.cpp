@@ -14,17 +14,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/replace_file.h"
+#include "host/user_folders.h"
 #include "host/write_whole.h"
 
 namespace gb::app {
 
 namespace {
-
-std::string absolute_variable(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr || value[0] != '/') return {};
-  return value;
-}
 
 // The key of a line as CLI11 reads it; empty for comments and blank lines.
 std::string key_of(const std::string& line) {
@@ -41,13 +37,9 @@ bool report(const std::string& reason) {
 }  // namespace
 
 std::string settings_path() {
-  std::string config = absolute_variable("XDG_CONFIG_HOME");
-  if (config.empty()) {
-    const std::string home = absolute_variable("HOME");
-    if (home.empty()) return {};
-    config = home + "/.config";
-  }
-  return config + "/gravelbouncer/settings.ini";
+  const std::string config = host::settings_home();
+  if (config.empty()) return {};
+  return (std::filesystem::path(config) / "gravelbouncer" / "settings.ini").string();
 }
 
 SettingsFile::SettingsFile(std::string path) : path_(std::move(path)) {
@@ -93,12 +85,11 @@ bool SettingsFile::write() const {
   ::fchmod(fd, ::stat(path_.c_str(), &old) == 0 ? old.st_mode & 07777 : 0644);
   std::string text;
   for (const std::string& line : lines_) text += line + '\n';
-  int write_errno = host::write_whole(fd, text);
-  if (write_errno == 0 && ::fsync(fd) != 0) write_errno = errno;
-  const bool written = write_errno == 0;
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed || ::rename(temporary.c_str(), path_.c_str()) != 0) {
-    const int reason = !written ? write_errno : errno;
+  int reason = host::write_whole(fd, text);
+  if (reason == 0 && ::fsync(fd) != 0) reason = errno;
+  if (::close(fd) != 0 && reason == 0) reason = errno;
+  if (reason == 0) reason = host::replace_file(temporary.c_str(), path_.c_str());
+  if (reason != 0) {
     ::unlink(temporary.c_str());
     return report(path_ + ": not saved (" + std::strerror(reason) + ")");
   }

@@ -13,6 +13,7 @@
 #include "host/sdl/monotonic_clock.h"
 #include "host/sdl/sdl_keys.h"
 #include "host/stop_signals.h"
+#include "host/user_folders.h"
 
 namespace gb::host {
 
@@ -129,9 +130,9 @@ void WindowInput::save_screenshot_asked() {
   ::localtime_r(&now, &local);
   try {
     const auto path = save_screenshot(video_.shown(), video_.square_pixels(),
-                                      pictures_folder(std::getenv("HOME"), std::getenv("XDG_CONFIG_HOME")),
+                                      user_pictures_folder(),
                                       local);
-    std::fprintf(stderr, "gravelbouncer: screenshot saved as %s\n", path.c_str());
+    std::fprintf(stderr, "gravelbouncer: screenshot saved as %s\n", path.string().c_str());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "gravelbouncer: no screenshot: %s\n", e.what());
   }
