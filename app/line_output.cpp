@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -62,8 +63,13 @@ bool LineOutput::write_now(std::string_view bytes) {
   }
   struct stat info {};
   if (whole_ >= 0 && ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) {
-    // The bytes of the cut write that did reach the file are not a line.
-    if (::ftruncate(fd_, whole_) == 0) ::lseek(fd_, whole_, SEEK_SET);
+    // Of the cut write, the whole lines that reached the file stay; the
+    // part of a line after them goes.
+    const auto reached = static_cast<std::size_t>(
+        std::clamp<off_t>(info.st_size - whole_, 0, static_cast<off_t>(bytes.size())));
+    const std::size_t last_end = bytes.substr(0, reached).rfind('\n');
+    const off_t kept = whole_ + (last_end == std::string_view::npos ? 0 : static_cast<off_t>(last_end + 1));
+    if (::ftruncate(fd_, kept) == 0) ::lseek(fd_, kept, SEEK_SET);
   }
   failure_.assign(name_).append(": ").append(std::strerror(error));
   return false;
