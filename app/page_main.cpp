@@ -94,7 +94,7 @@ ExitStatus play_live() {
   host::PageKeys keys(buffer);
   host::PageTerminal terminal(&keys);
   host::PageDisplay display(options.fps);
-  host::PageSound sound(options.volume, options.speaker);
+  host::PageSound sound(host::page_speaker_choice());
   host::LocalClock time;
   console::Runtime runtime(terminal, true);
   return play_game(runtime,

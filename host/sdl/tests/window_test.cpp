@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "host/sdl/sharp_scaling.h"
 #include "host/sdl/window.h"
 #include "host/sdl/tests/virtual_pad.h"
 #include "testing/temp_dir.h"
@@ -57,6 +58,25 @@ std::string printed(const FrameStats& stats) {
 }
 
 constexpr std::int64_t ms = 1'000'000;
+
+// 400 window columns show the 320 page columns: window column 2's centre
+// lies on the edge between page columns 1 and 2, so it is half of each.  A
+// half-way blend of black and white is 127.5, which rounds to 128.
+TEST(SharpDrawing, AHalfWayBlendRoundsToNearest) {
+  SDL_PixelFormat* format = SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(format, nullptr) << SDL_GetError();
+  SharpDrawing drawing;
+  drawing.fit({0, 0, 400, 200}, *format);
+  std::vector<std::uint8_t> page(ports::page_pixels, 0);  // black
+  page[2] = 15;                                             // white
+  std::vector<std::uint32_t> row(400);
+  drawing.draw(ports::PagePixels(page.data(), page.size()),
+               reinterpret_cast<std::uint8_t*>(row.data()), 400 * 4, 0, 1);
+  ports::Rgb got{};
+  SDL_GetRGB(row[2], format, &got.red, &got.green, &got.blue);
+  SDL_FreeFormat(format);
+  EXPECT_EQ(got, (ports::Rgb{128, 128, 128}));
+}
 
 TEST(FrameStatsTest, FrameTimesAreIntervalsBetweenPresents) {
   FrameStats stats;
