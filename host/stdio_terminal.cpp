@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "host/headless/stdio_terminal.h"
+#include "host/stdio_terminal.h"
 
 #include <cerrno>
 #include <termios.h>
