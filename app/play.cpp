@@ -15,7 +15,7 @@ struct Services {
   Services(Hosts hosts, const Options& options, const KeyScript& script, const RunFiles& files)
       : screen(hosts.display),
         observer(options, script, files, screen, hosts),
-        keyboard(observer.key_source()),
+        keyboard(hosts.buffer),
         sound(hosts.ticks, hosts.speaker, &observer),
         clock(hosts.time, &observer),
         console{screen, keyboard, sound, random, clock} {}
@@ -60,22 +60,16 @@ RunObserver::RunObserver(const Options& options, const KeyScript& script, const 
       // A window's WAV file is written on a thread of its own, and what went
       // wrong is told when the device closes.
       wav_(options.headless ? files.wav : nullptr),
-      keys_(hosts.keys),
       write_page_(files.write_page) {
   if (files.trace != nullptr) trace_.emplace(files.trace, output_name(options.trace));
   if (files.record != nullptr) {
-    recorder_.emplace(files.record, output_name(options.record), hosts.keys);
+    recorder_.emplace(files.record, output_name(options.record));
     hosts.buffer.set_listener(&*recorder_);
   }
   if (!options.frames.empty()) frames_.emplace(options.frames, files.write_page);
   if (files.frames_list != nullptr && hosts.virtual_clock != nullptr)
     frames_list_.emplace(files.frames_list, output_name(options.frames_list), options.frames_list,
                          options.frames, *hosts.virtual_clock);
-}
-
-ports::KeySource& RunObserver::key_source() {
-  if (recorder_) return *recorder_;
-  return keys_;
 }
 
 void RunObserver::pass_begins(std::int64_t index) {

@@ -40,7 +40,6 @@ struct RunFiles {
 struct Hosts {
   ports::Display& display;
   console::KeyBuffer& buffer;  // where key events wait, scripted or live
-  ports::KeySource& keys;    // what the keyboard service takes them from
   ports::TickSource& ticks;
   ports::Speaker& speaker;
   ports::TimeSource& time;
@@ -54,9 +53,6 @@ class RunObserver final : public game::PassObserver, public console::Events {
  public:
   RunObserver(const Options& options, const KeyScript& script, const RunFiles& files,
               const console::Screen& screen, Hosts hosts);
-
-  // What the keyboard service polls: through the recorder when there is one.
-  ports::KeySource& key_source();
 
   void pass_begins(std::int64_t index) override;
   bool pass_ended(const game::PassReport& report) override;
@@ -86,7 +82,6 @@ class RunObserver final : public game::PassObserver, public console::Events {
   std::optional<FrameWriter> frames_;
   std::optional<FrameList> frames_list_;
   const host::WavFile* wav_;
-  ports::KeySource& keys_;
   PageWriter write_page_;
   std::string failure_;
 };
