@@ -100,7 +100,6 @@ ExitStatus play_live() {
   return play_game(runtime,
                    {.display = display,
                     .buffer = buffer,
-                    .keys = buffer,
                     .ticks = sound.ticks(),
                     .speaker = sound.speaker(),
                     .time = time},
@@ -135,7 +134,7 @@ ExitStatus replay(const PageRequest& request) {
   console::Runtime runtime(terminal, false);
   const ExitStatus status = play_game(
       runtime,
-      {.display = display, .buffer = buffer, .keys = buffer, .ticks = clock, .speaker = speaker, .time = clock},
+      {.display = display, .buffer = buffer, .ticks = clock, .speaker = speaker, .time = clock},
       options, script, files);
   std::fclose(files.trace);
   display.draw_last();
