@@ -33,11 +33,15 @@ LineOutput::LineOutput(std::FILE* file, std::string name)
 }
 
 bool LineOutput::write(std::string_view line) {
-  if (failed()) return false;
-  const int error = fd_ >= 0 ? host::write_whole(fd_, line) : write_stream(file_, line);
+  if (failed() || stopped_) return false;
+  const int error = fd_ >= 0 ? host::write_lines(fd_, line) : write_stream(file_, line);
   if (error == 0) {
     if (whole_ >= 0) whole_ += static_cast<off_t>(line.size());
     return true;
+  }
+  if (error == host::write_stopped) {
+    stopped_ = true;
+    return false;
   }
   struct stat info {};
   if (whole_ >= 0 && ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) {

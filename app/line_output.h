@@ -26,7 +26,9 @@ class LineOutput {
   LineOutput(std::FILE* file, std::string name);
 
   // False once a write has failed.  The part of the failed line that reached
-  // a regular file is cut off again, and nothing is written after it.
+  // a regular file is cut off again, and nothing is written after it.  A
+  // write that a stop signal ended (a reader that stopped reading) is no
+  // failure: the run ends as a stop ends it, and nothing more is written.
   bool write(std::string_view line);
   bool failed() const { return !failure_.empty(); }
   // "PATH: reason", empty while every write succeeded.
@@ -38,6 +40,7 @@ class LineOutput {
   std::string name_;
   off_t whole_ = -1;  // bytes of whole lines in the file, -1 where it cannot seek
   std::string failure_;
+  bool stopped_ = false;
 };
 
 }  // namespace gb::app

@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <memory>
 
+#include "console/ports/quit.h"
+#include "host/report.h"
+#include "host/stop_signals.h"
+
 namespace gb::app {
 
 namespace {
@@ -114,6 +118,9 @@ void RunObserver::sound_queued(const console::SoundEntry& entry) {
 // an orderly end; a key recorded inside the window's event handling is
 // reported at the next of them.
 void RunObserver::end_on_failed_output() const {
+  // A stop that came while an output waited for its reader ends the run here,
+  // with what the outputs hold so far, as a stop at the page copy would.
+  if (host::StopSignals::requested()) throw ports::QuitRequest{};
   if (trace_ && trace_->output().failed()) throw OutputFailure(trace_->output().failure());
   if (recorder_ && recorder_->output().failed()) throw OutputFailure(recorder_->output().failure());
   if (frames_list_ && frames_list_->output().failed())
@@ -144,7 +151,7 @@ int RunObserver::finish(int status) {
     if (frames_list_->output().failed()) fail(frames_list_->output().failure());
   }
   if (failure_.empty()) return status;
-  std::fprintf(stderr, "gravelbouncer: %s\n", failure_.c_str());
+  host::report(failure_);
   return status == 0 ? failed_output : status;
 }
 
@@ -158,7 +165,7 @@ int play_game(console::Runtime& runtime, Hosts hosts, const Options& options,
     return services->observer.finish(status);
   } catch (const OutputFailure& e) {
     // The runtime has shut down in order; the first failure is the reason.
-    std::fprintf(stderr, "gravelbouncer: %s\n", e.what());
+    host::report(e.what());
     return failed_output;
   }
 }

@@ -75,7 +75,8 @@ class RunObserver final : public game::PassObserver, public console::Events {
  private:
   void fail(std::string reason);
   // Throws OutputFailure once the trace, the recording, the frames list or a
-  // headless run's WAV file could not be written.
+  // headless run's WAV file could not be written, and ports::QuitRequest once
+  // a stop signal came.
   void end_on_failed_output() const;
 
   const Options& options_;

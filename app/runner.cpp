@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/runner.h"
 
-#include <iostream>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 
 #include "host/headless/headless_display.h"
 #include "app/outputs.h"
 #include "host/png_writer.h"
 #include "host/headless/rendered_speaker.h"
 #include "host/headless/stdio_terminal.h"
+#include "host/process_start.h"
+#include "host/report.h"
 #include "host/virtual_clock.h"
 #include "host/stop_signals.h"
 
@@ -22,7 +25,6 @@ constexpr int failed_output = 1;
 }  // namespace
 
 RunResult run_headless(const Options& options, const KeyScript& script, const RunFiles& files) {
-  const host::StopSignals stop_signals;
   host::StdioTerminal terminal;
   console::Runtime runtime(terminal, false);
   host::VirtualClock clock(options.clock, options.fps);
@@ -45,12 +47,24 @@ RunResult run_headless(const Options& options, const KeyScript& script, const Ru
   return {speaker.ok() || status != 0 ? status : sound_not_saved(files.wav->error(), status), true};
 }
 
+RunResult outputs_not_begun() { return {bad_input, false}; }
+
+RunResult host_not_started(const std::string& reason) {
+  host::StdioTerminal terminal;
+  const int status = console::Runtime(terminal, false).startup_failure(console::ErrorCode::initialization_failed);
+  host::report(reason);
+  return {status, false};
+}
+
 int sound_not_saved(const std::string& reason, int status) {
-  std::cerr << "gravelbouncer: " << reason << '\n';
+  host::report(reason);
   return status == 0 ? failed_output : status;
 }
 
 int run_program(int argc, const char* const* argv) {
+  // First of all, before anything is opened.
+  const host::StandardStreams streams = host::open_standard_streams();
+  host::take_file_size_limit_as_error();
   CommandLine command_line = parse_command_line(argc, argv, settings_path());
   if (!command_line.options) return command_line.exit_status;
   Options options = *command_line.options;
@@ -58,21 +72,31 @@ int run_program(int argc, const char* const* argv) {
   try {
     if (!options.keys.empty()) script = load_key_script(options.keys);
   } catch (const ScriptError& e) {
-    std::cerr << "gravelbouncer: " << e.what() << '\n';
+    host::report(e.what());
     return bad_input;
   }
   if (options.headless && !options.passes) {
     if (!script.end) {
-      std::cerr << "gravelbouncer: --passes is required with --headless, unless the key script "
-                   "ends with 'end N'\n";
+      host::report("--passes is required with --headless, unless the key script ends with 'end N'");
       return bad_input;
     }
     options.passes = script.end;
   }
+  if (!standard_streams_given(options, streams)) return bad_input;
+  // Set up before any output is made: without a descriptor to spare, the run
+  // fails here and leaves every file as it was.
+  std::optional<host::StopSignals> stop_signals;
+  try {
+    stop_signals.emplace();
+  } catch (const std::runtime_error& e) {
+    return host_not_started(e.what()).status;
+  }
   OutputFiles outputs(options);
   if (!outputs.open()) return bad_input;
+  // Headless, nothing that can fail is left to set up.
+  if (options.headless && !outputs.begin()) return bad_input;
   const RunResult result = options.headless ? run_headless(options, script, outputs.files())
-                                             : run_window(options, script, outputs.files(),
+                                             : run_window(options, script, outputs,
                                                           command_line.settings ? &*command_line.settings : nullptr);
   // A host that could not start played nothing: its outputs would be empty.
   if (!result.host_started) {

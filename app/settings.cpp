@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/report.h"
 #include "host/write_whole.h"
 
 namespace gb::app {
@@ -34,7 +35,7 @@ std::string key_of(const std::string& line) {
 }
 
 bool report(const std::string& reason) {
-  std::fprintf(stderr, "gravelbouncer: %s\n", reason.c_str());
+  host::report(reason);
   return false;
 }
 

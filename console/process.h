@@ -83,9 +83,10 @@ class Runtime {
   // a run-time error; 255 after a low-level failure.  Any other exception is
   // passed on after shutdown.
   int start_runtime(const std::function<void()>& program);
-  // The host could not start: the message on standard output, the host's own
-  // reason on standard error, no shutdown steps; returns the exit status 1.
-  int startup_failure(ErrorCode code, std::string_view host_reason);
+  // The host could not start: the message on standard output, no shutdown
+  // steps; returns the exit status 1.  The host's own reason is the host's
+  // to tell, on standard error.
+  int startup_failure(ErrorCode code);
 
  private:
   int report_failure(const RunTimeError& error);

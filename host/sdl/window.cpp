@@ -15,6 +15,7 @@
 #include <string>
 
 #include "console/ports/quit.h"
+#include "host/report.h"
 #include "host/screenshot_file.h"
 #include "host/sdl/sdl_keys.h"
 
@@ -137,14 +138,15 @@ void shown_size(SDL_Window* window, int& w, int& h) {
 void shown_size(SDL_Window*, int&, int&) {}
 #endif
 
+std::string size_text(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
+
 // A scale asked for is kept; a player whose window runs off the screen is told why.
 void warn_if_larger_than_screen(int scale, int w, int h) {
   const std::optional<SDL_Rect> usable = usable_bounds();
   if (!usable || (w <= usable->w && h <= usable->h)) return;
-  std::fprintf(stderr,
-               "gravelbouncer: at scale %d the window is %dx%d, larger than the %dx%d of the "
-               "screen that windows may use; a smaller --scale fits\n",
-               scale, w, h, usable->w, usable->h);
+  report("at scale " + std::to_string(scale) + " the window is " + size_text(w, h) +
+         ", larger than the " + size_text(usable->w, usable->h) +
+         " of the screen that windows may use; a smaller --scale fits");
 }
 
 // SDL's software renderer, or an OpenGL that draws on the processor (Mesa's
@@ -291,10 +293,11 @@ Window::Window(const WindowOptions& options, console::KeyBuffer& keys)
     refuse_invisible_display();
     open_window(options);
     set_icon(options);
-    // A stop signal posts the quit event that wakes the window's event wait.
+    // A stop signal posts the quit event that wakes the window's event wait;
+    // one is enough, the window stays closing.
     stop_signals_.emplace();
     signal_watch_ = std::thread([&signals = *stop_signals_] {
-      while (signals.wait()) {
+      if (signals.wait()) {
         SDL_Event quit{};
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);
@@ -379,10 +382,8 @@ void Window::check_fullscreen() {
   SDL_GetWindowSize(window_, &w, &h);
   shown_size(window_, w, h);
   if (w >= screen.w && h >= screen.h) return;
-  std::fprintf(stderr,
-               "gravelbouncer: the window system did not make the window fullscreen (it is %dx%d "
-               "on a %dx%d screen); playing in the window, Alt+Enter asks again\n",
-               w, h, screen.w, screen.h);
+  report("the window system did not make the window fullscreen (it is " + size_text(w, h) + " on a " +
+         size_text(screen.w, screen.h) + " screen); playing in the window, Alt+Enter asks again");
 }
 
 // Only a size out of fullscreen is the window's own; one that ends in
@@ -663,9 +664,9 @@ void Window::save_screenshot_asked() {
                                             pictures_folder(std::getenv("HOME"),
                                                             std::getenv("XDG_CONFIG_HOME")),
                                             local);
-    std::fprintf(stderr, "gravelbouncer: screenshot saved as %s\n", path.c_str());
+    report("screenshot saved as " + path.string());
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "gravelbouncer: no screenshot: %s\n", e.what());
+    report(std::string("no screenshot: ") + e.what());
   }
 }
 
