@@ -12,6 +12,6 @@ RunResult run_window(const Options&, const KeyScript&, OutputFiles&, SettingsFil
 }
 
 // No audio device can be left behind.
-void exit_program(int status) { std::exit(status); }
+void exit_program(console::ExitStatus status) { std::exit(exit_code(status)); }
 
 }  // namespace gb::app

@@ -26,8 +26,6 @@ namespace gb::app {
 
 namespace {
 
-constexpr int bad_command_line = 2;
-
 bool two_digits(const std::string& text, std::size_t at, int limit, int& value) {
   if (!std::isdigit(static_cast<unsigned char>(text[at])) ||
       !std::isdigit(static_cast<unsigned char>(text[at + 1])))
@@ -331,12 +329,15 @@ CommandLine parse_command_line(int argc, const char* const* argv, const std::str
   try {
     command_line.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    if (e.get_exit_code() == 0) return {std::nullopt, command_line.app.exit(e, std::cout, std::cerr), std::nullopt};
+    if (e.get_exit_code() == 0) {  // --help or --version
+      command_line.app.exit(e, std::cout, std::cerr);
+      return {std::nullopt, console::ExitStatus::ok, std::nullopt};
+    }
     // CLI11's words name the values given, which may hold escape sequences.
     std::cerr << host::printable(shorten(e.what(), message_limit)) << "\nRun with --help for more information.\n";
-    return {std::nullopt, bad_command_line, std::nullopt};
+    return {std::nullopt, console::ExitStatus::bad_input, std::nullopt};
   }
-  CommandLine result{command_line.options, 0, std::nullopt};
+  CommandLine result{command_line.options, console::ExitStatus::ok, std::nullopt};
   // A headless run must not depend on the machine it runs on.
   if (command_line.options.headless || settings_path.empty()) return result;
   try {

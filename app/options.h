@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/settings.h"
+#include "console/exit_status.h"
 #include "console/ports/time.h"
 #include "host/scaling.h"
 #include "host/speaker_response.h"
@@ -45,7 +46,7 @@ struct Options {
 // a bad one (the reason on standard error).
 struct CommandLine {
   std::optional<Options> options;
-  int exit_status = 0;
+  console::ExitStatus exit_status = console::ExitStatus::ok;
   // The settings file of a window run, to be written back at its end; none
   // when the file could not be used (the reason is on standard error, the
   // options are the command line's alone, and the file stays as it is).

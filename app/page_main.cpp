@@ -23,7 +23,7 @@ namespace gb::app {
 
 namespace {
 
-constexpr int bad_input = 2;
+using console::ExitStatus;
 constexpr char trace_path[] = "/trace.jsonl";
 
 // What the page was asked for, read from its address before the program ran.
@@ -84,25 +84,30 @@ std::optional<std::int64_t> parse_passes(const std::string& text) {
   return passes.value;
 }
 
-int refuse(const std::string& reason) {
+ExitStatus refuse(const std::string& reason) {
   page_refused(host::printable(reason).c_str());
-  return bad_input;
+  return ExitStatus::bad_input;
 }
 
-int play_live() {
+ExitStatus play_live() {
   Options options;
   console::KeyBuffer buffer;
   host::PageKeys keys(buffer);
   host::PageTerminal terminal(&keys);
   host::PageDisplay display(options.fps);
-  host::PageSound sound(options.volume, options.speaker);
+  host::PageSound sound(host::page_speaker_choice());
   host::LocalClock time;
   console::Runtime runtime(terminal, true);
-  return play_game(runtime, {display, buffer, buffer, sound.ticks(), sound.speaker(), time},
+  return play_game(runtime,
+                   {.display = display,
+                    .buffer = buffer,
+                    .ticks = sound.ticks(),
+                    .speaker = sound.speaker(),
+                    .time = time},
                    options, KeyScript{}, RunFiles{});
 }
 
-int replay(const PageRequest& request) {
+ExitStatus replay(const PageRequest& request) {
   KeyScript script;
   try {
     script = parse_key_script(request.key_script, request.keys_url);
@@ -128,8 +133,10 @@ int replay(const PageRequest& request) {
   console::KeyBuffer buffer;
   host::PageTerminal terminal(nullptr);
   console::Runtime runtime(terminal, false);
-  const int status = play_game(runtime, {display, buffer, buffer, clock, speaker, clock}, options,
-                               script, files);
+  const ExitStatus status = play_game(
+      runtime,
+      {.display = display, .buffer = buffer, .ticks = clock, .speaker = speaker, .time = clock},
+      options, script, files);
   std::fclose(files.trace);
   display.draw_last();
   return status;
@@ -141,7 +148,7 @@ int replay(const PageRequest& request) {
 
 int main() {
   const gb::app::PageRequest request = gb::app::read_request();
-  const int status = request.replay ? gb::app::replay(request) : gb::app::play_live();
+  const int status = exit_code(request.replay ? gb::app::replay(request) : gb::app::play_live());
   gb::app::page_ended(status, request.replay ? 1 : 0);
   return status;
 }

@@ -12,7 +12,6 @@ namespace gb::app {
 
 namespace {
 
-constexpr int failed_output = 1;
 
 // The console services of a run, created once; the pages are too large for
 // the stack of a thread, so the whole set lives on the heap.
@@ -20,7 +19,7 @@ struct Services {
   Services(Hosts hosts, const Options& options, const KeyScript& script, const RunFiles& files)
       : screen(hosts.display),
         observer(options, script, files, screen, hosts),
-        keyboard(observer.key_source()),
+        keyboard(hosts.buffer),
         sound(hosts.ticks, hosts.speaker, &observer),
         clock(hosts.time, &observer),
         console{screen, keyboard, sound, random, clock} {}
@@ -65,22 +64,16 @@ RunObserver::RunObserver(const Options& options, const KeyScript& script, const 
       // A window's WAV file is written on a thread of its own, and what went
       // wrong is told when the device closes.
       wav_(options.headless ? files.wav : nullptr),
-      keys_(hosts.keys),
       write_page_(files.write_page) {
   if (files.trace != nullptr) trace_.emplace(files.trace, output_name(options.trace));
   if (files.record != nullptr) {
-    recorder_.emplace(files.record, output_name(options.record), hosts.keys);
+    recorder_.emplace(files.record, output_name(options.record));
     hosts.buffer.set_listener(&*recorder_);
   }
   if (!options.frames.empty()) frames_.emplace(options.frames, files.write_page);
   if (files.frames_list != nullptr && hosts.virtual_clock != nullptr)
     frames_list_.emplace(files.frames_list, output_name(options.frames_list), options.frames_list,
                          options.frames, *hosts.virtual_clock);
-}
-
-ports::KeySource& RunObserver::key_source() {
-  if (recorder_) return *recorder_;
-  return keys_;
 }
 
 void RunObserver::pass_begins(std::int64_t index) {
@@ -145,28 +138,28 @@ void RunObserver::fail(std::string reason) {
   if (failure_.empty()) failure_ = std::move(reason);
 }
 
-int RunObserver::finish(int status) {
+console::ExitStatus RunObserver::finish(console::ExitStatus status) {
   if (frames_list_) {
     frames_list_->run_ended();
     if (frames_list_->output().failed()) fail(frames_list_->output().failure());
   }
   if (failure_.empty()) return status;
   host::report(failure_);
-  return status == 0 ? failed_output : status;
+  return worse(status, console::ExitStatus::failed);
 }
 
-int play_game(console::Runtime& runtime, Hosts hosts, const Options& options,
+console::ExitStatus play_game(console::Runtime& runtime, Hosts hosts, const Options& options,
               const KeyScript& script, const RunFiles& files) {
   const auto services = std::make_unique<Services>(hosts, options, script, files);
   register_shutdown_steps(runtime, *services, hosts);
   try {
-    const int status = runtime.start_runtime(
+    const console::ExitStatus status = runtime.start_runtime(
         [&s = *services] { game::start_program(s.state, s.console, &s.observer); });
     return services->observer.finish(status);
   } catch (const OutputFailure& e) {
     // The runtime has shut down in order; the first failure is the reason.
     host::report(e.what());
-    return failed_output;
+    return console::ExitStatus::failed;
   }
 }
 

@@ -40,7 +40,6 @@ struct RunFiles {
 struct Hosts {
   ports::Display& display;
   console::KeyBuffer& buffer;  // where key events wait, scripted or live
-  ports::KeySource& keys;    // what the keyboard service takes them from
   ports::TickSource& ticks;
   ports::Speaker& speaker;
   ports::TimeSource& time;
@@ -55,9 +54,6 @@ class RunObserver final : public game::PassObserver, public console::Events {
   RunObserver(const Options& options, const KeyScript& script, const RunFiles& files,
               const console::Screen& screen, Hosts hosts);
 
-  // What the keyboard service polls: through the recorder when there is one.
-  ports::KeySource& key_source();
-
   void pass_begins(std::int64_t index) override;
   bool pass_ended(const game::PassReport& report) override;
   void seed_read(console::Single value) override;
@@ -70,7 +66,7 @@ class RunObserver final : public game::PassObserver, public console::Events {
   // The exit status of the run, given the process's, once the frames list
   // has its last entry: a frame, the list or the screenshot that could not
   // be written is reported on standard error and makes it 1.
-  int finish(int status);
+  console::ExitStatus finish(console::ExitStatus status);
 
  private:
   void fail(std::string reason);
@@ -87,14 +83,13 @@ class RunObserver final : public game::PassObserver, public console::Events {
   std::optional<FrameWriter> frames_;
   std::optional<FrameList> frames_list_;
   const host::WavFile* wav_;
-  ports::KeySource& keys_;
   PageWriter write_page_;
   std::string failure_;
 };
 
 // Creates the console services on the hosts, registers their shutdown steps
 // and runs the game in the runtime; returns the exit status.
-int play_game(console::Runtime& runtime, Hosts hosts, const Options& options,
+console::ExitStatus play_game(console::Runtime& runtime, Hosts hosts, const Options& options,
               const KeyScript& script, const RunFiles& files);
 
 }  // namespace gb::app

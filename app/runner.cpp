@@ -9,9 +9,9 @@
 #include "app/outputs.h"
 #include "host/png_writer.h"
 #include "host/headless/rendered_speaker.h"
-#include "host/headless/stdio_terminal.h"
 #include "host/process_start.h"
 #include "host/report.h"
+#include "host/stdio_terminal.h"
 #include "host/virtual_clock.h"
 #include "host/stop_signals.h"
 
@@ -19,8 +19,19 @@ namespace gb::app {
 
 namespace {
 
-constexpr int bad_input = 2;
-constexpr int failed_output = 1;
+using console::ExitStatus;
+
+// The virtual clock is a headless run's ticks, time of day and frame times;
+// the keys it plays are those the script puts in the buffer.
+Hosts headless_hosts(ports::Display& display, console::KeyBuffer& buffer, host::VirtualClock& clock,
+                     ports::Speaker& speaker) {
+  return {.display = display,
+          .buffer = buffer,
+          .ticks = clock,
+          .speaker = speaker,
+          .time = clock,
+          .virtual_clock = &clock};
+}
 
 }  // namespace
 
@@ -33,35 +44,35 @@ RunResult run_headless(const Options& options, const KeyScript& script, const Ru
   if (files.wav == nullptr) {
     host::HeadlessDisplay display(clock);
     host::SilentSpeaker speaker;
-    return {play_game(runtime, {display, buffer, buffer, clock, speaker, clock, &clock}, options,
-                      script, files),
+    return {play_game(runtime, headless_hosts(display, buffer, clock, speaker), options, script, files),
             true};
   }
   host::SpeakerVoice voice(host::WavFile::sample_rate, options.volume, options.speaker);
   host::RenderedSpeaker speaker(clock, voice, *files.wav);
   host::HeadlessDisplay display(clock, &speaker);
-  const int status = play_game(runtime, {display, buffer, buffer, clock, speaker, clock, &clock},
-                               options, script, files);
+  const ExitStatus status =
+      play_game(runtime, headless_hosts(display, buffer, clock, speaker), options, script, files);
   speaker.render_to_now();
   // A file that failed during the run has ended it already, with its reason.
-  return {speaker.ok() || status != 0 ? status : sound_not_saved(files.wav->error(), status), true};
+  return {speaker.ok() || status != ExitStatus::ok ? status : sound_not_saved(files.wav->error(), status), true};
 }
 
-RunResult outputs_not_begun() { return {bad_input, false}; }
+RunResult outputs_not_begun() { return {ExitStatus::bad_input, false}; }
 
 RunResult host_not_started(const std::string& reason) {
   host::StdioTerminal terminal;
-  const int status = console::Runtime(terminal, false).startup_failure(console::ErrorCode::initialization_failed);
+  const ExitStatus status =
+      console::Runtime(terminal, false).startup_failure(console::ErrorCode::initialization_failed);
   host::report(reason);
   return {status, false};
 }
 
-int sound_not_saved(const std::string& reason, int status) {
+ExitStatus sound_not_saved(const std::string& reason, ExitStatus status) {
   host::report(reason);
-  return status == 0 ? failed_output : status;
+  return worse(status, ExitStatus::failed);
 }
 
-int run_program(int argc, const char* const* argv) {
+ExitStatus run_program(int argc, const char* const* argv) {
   // First of all, before anything is opened.
   const host::StandardStreams streams = host::open_standard_streams();
   host::take_file_size_limit_as_error();
@@ -73,16 +84,16 @@ int run_program(int argc, const char* const* argv) {
     if (!options.keys.empty()) script = load_key_script(options.keys);
   } catch (const ScriptError& e) {
     host::report(e.what());
-    return bad_input;
+    return ExitStatus::bad_input;
   }
   if (options.headless && !options.passes) {
     if (!script.end) {
       host::report("--passes is required with --headless, unless the key script ends with 'end N'");
-      return bad_input;
+      return ExitStatus::bad_input;
     }
     options.passes = script.end;
   }
-  if (!standard_streams_given(options, streams)) return bad_input;
+  if (!standard_streams_given(options, streams)) return ExitStatus::bad_input;
   // Set up before any output is made: without a descriptor to spare, the run
   // fails here and leaves every file as it was.
   std::optional<host::StopSignals> stop_signals;
@@ -92,9 +103,9 @@ int run_program(int argc, const char* const* argv) {
     return host_not_started(e.what()).status;
   }
   OutputFiles outputs(options);
-  if (!outputs.open()) return bad_input;
+  if (!outputs.open()) return ExitStatus::bad_input;
   // Headless, nothing that can fail is left to set up.
-  if (options.headless && !outputs.begin()) return bad_input;
+  if (options.headless && !outputs.begin()) return ExitStatus::bad_input;
   const RunResult result = options.headless ? run_headless(options, script, outputs.files())
                                              : run_window(options, script, outputs,
                                                           command_line.settings ? &*command_line.settings : nullptr);
@@ -104,7 +115,7 @@ int run_program(int argc, const char* const* argv) {
     return result.status;
   }
   const bool closed = outputs.close_all();
-  return closed || result.status != 0 ? result.status : failed_output;
+  return closed ? result.status : worse(result.status, ExitStatus::failed);
 }
 
 }  // namespace gb::app

@@ -10,13 +10,13 @@ namespace gb::app {
 
 // How a run ended: its exit status, and whether its host started at all.
 struct RunResult {
-  int status;
+  console::ExitStatus status;
   bool host_started;
 };
 
 // A run whose sound did not all reach its WAV file failed: the reason on
 // standard error, and the exit status 1 unless it failed already.
-int sound_not_saved(const std::string& reason, int status);
+console::ExitStatus sound_not_saved(const std::string& reason, console::ExitStatus status);
 
 // A host that could not start: "Error during run-time initialization" on
 // standard output, the host's reason on standard error, status 1.
@@ -34,8 +34,8 @@ RunResult outputs_not_begun();
 
 // The whole program: the command line, the key script, the output files and
 // the run; returns the exit status.
-int run_program(int argc, const char* const* argv);
+console::ExitStatus run_program(int argc, const char* const* argv);
 // Ends the process with the status of run_program.
-[[noreturn]] void exit_program(int status);
+[[noreturn]] void exit_program(console::ExitStatus status);
 
 }  // namespace gb::app

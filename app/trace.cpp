@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/trace.h"
 
-#include "console/sound.h"
+#include "console/music.h"
 
 namespace gb::app {
 
@@ -76,7 +76,7 @@ void TraceWriter::seed_read(console::Single value) {
 
 void TraceWriter::sound_queued(const console::SoundEntry& entry) {
   line_.append("{\"sound\":[");
-  line_.append_int(entry.kind);
+  line_.append_int(static_cast<int>(entry.kind));
   line_.append(',');
   line_.append_int(entry.duration);
   line_.append(',');

@@ -91,12 +91,18 @@ RunResult run_window(const Options& options, const KeyScript& script, OutputFile
   if (!outputs.begin()) return outputs_not_begun();
   const RunFiles& files = outputs.files();
   host::AudioOutput audio(audio_options(options, files.wav));
-  audio.set_wait_check(*window);
+  audio.set_wait_check(window->wait_check());
   host::LocalClock local_clock;
   SeededTime time(script.seeds, local_clock);
-  console::Runtime runtime(*window, true);
-  const int status = play_game(runtime, {*window, buffer, *window, audio.ticks(), audio.speaker(), time},
-                               options, script, files);
+  console::Runtime runtime(window->terminal(), true);
+  const console::ExitStatus status =
+      play_game(runtime,
+                {.display = *window,
+                 .buffer = buffer,
+                 .ticks = audio.ticks(),
+                 .speaker = audio.speaker(),
+                 .time = time},
+                options, script, files);
   if (options.stats) window->print_stats();
   if (settings != nullptr) keep_window_settings(window->end_state(), options, *settings);
   const bool played = audio.has_device();
@@ -105,14 +111,14 @@ RunResult run_window(const Options& options, const KeyScript& script, OutputFile
   return {unsaved.empty() ? status : sound_not_saved(unsaved, status), true};
 }
 
-void exit_program(int status) {
+void exit_program(console::ExitStatus status) {
   if (host::AudioOutput::left_a_device()) {
     // The run's own files are closed; only the standard streams are left.
     std::fflush(stdout);
     std::fflush(stderr);
-    std::_Exit(status);
+    std::_Exit(exit_code(status));
   }
-  std::exit(status);
+  std::exit(exit_code(status));
 }
 
 }  // namespace gb::app

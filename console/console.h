@@ -6,7 +6,7 @@
 #include "console/clock.h"
 #include "console/random.h"
 #include "console/screen.h"
-#include "console/sound.h"
+#include "console/music.h"
 
 namespace gb::console {
 

@@ -114,4 +114,43 @@ bool operator<=(Extended a, Extended b);
 bool operator>(Extended a, Extended b);
 bool operator>=(Extended a, Extended b);
 
+// Every rounding to binary32 that the inline store below leaves out: zeros
+// aside, values outside the normal binary32 range (an overflow or a
+// subnormal result) and extended values without their integer bit.
+Single round_single(Extended x);
+
+// Inline, as the game stores on almost every step: a normal extended value
+// in the normal binary32 range keeps its top 24 significand bits, rounded to
+// nearest, ties to even, on the 40 below (nothing lies below those, the
+// value being exact in 64 bits).  The rest take the general rounding, which
+// gives the same bits for these.
+inline Single::Single(Extended e) {
+  const std::uint64_t significand = e.significand();
+  if (significand == 0) {
+    v_ = e.negative() ? -0.0f : 0.0f;
+    return;
+  }
+  int exponent = e.biased_exponent() - Extended::exponent_bias;
+  if ((significand >> 63) == 0 || exponent < -126 || exponent > 127) {
+    v_ = round_single(e).value();
+    return;
+  }
+  constexpr std::uint64_t half = std::uint64_t{1} << 39;
+  std::uint64_t kept = significand >> 40;
+  const std::uint64_t rest = significand & ((half << 1) - 1);
+  if (rest > half || (rest == half && (kept & 1) != 0)) ++kept;
+  if (kept >> 24 != 0) {  // rounded up to a new leading bit
+    kept >>= 1;
+    ++exponent;
+    if (exponent > 127) {
+      v_ = round_single(e).value();  // the overflow
+      return;
+    }
+  }
+  const std::uint32_t bits = (e.negative() ? 0x80000000u : 0u) |
+                             (static_cast<std::uint32_t>(exponent + 127) << 23) |
+                             (static_cast<std::uint32_t>(kept) & 0x7FFFFFu);
+  v_ = bit_cast<float>(bits);
+}
+
 }  // namespace gb::console

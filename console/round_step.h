@@ -67,7 +67,6 @@ Unrounded exact_sum(Extended a, Extended b, bool b_negative);
 Unrounded exact_product(Extended a, Extended b);
 Unrounded exact_quotient(Extended a, Extended b);  // b is not zero
 Unrounded exact_value(Extended x);
-Single round_single(Extended x);
 
 // The exact magnitude of an extended value as bits x 2^exponent.
 struct Magnitude {

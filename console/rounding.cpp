@@ -35,7 +35,7 @@ bool rounds_up(Fraction fraction, std::uint64_t whole, bool negative, Rounding r
 }  // namespace
 
 // rint rounds as the runtime does, to nearest with ties to even.
-std::int16_t round_int(Extended x) {
+std::int16_t detail::round_int_general(Extended x) {
   const Extended r = rint(x);
   if (r < Extended(-32768) || r > Extended(32767)) raise_error(ErrorCode::overflow);
   return static_cast<std::int16_t>(to_integer(r));

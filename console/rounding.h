@@ -21,8 +21,29 @@ inline Extended trunc(Extended x) { return round_to_integer(x, Rounding::toward_
 // operation and stops the program with "Overflow".
 std::int64_t to_integer(Extended x, Rounding rounding = Rounding::nearest_even);
 
+namespace detail {
+// round_int for what its inline part leaves out.
+std::int16_t round_int_general(Extended x);
+}  // namespace detail
+
 // Nearest 16-bit integer, ties to even; "Overflow" outside -32768..32767.
-std::int16_t round_int(Extended x);
+// Inline for normal values below 2^15, where the whole part and the fraction
+// are two shifts of the significand; the rest take the general rounding.
+inline std::int16_t round_int(Extended x) {
+  const std::uint64_t significand = x.significand();
+  if (significand == 0) return 0;
+  const int exponent = x.biased_exponent() - Extended::exponent_bias;
+  if ((significand >> 63) == 0 || exponent > 14) return detail::round_int_general(x);
+  if (exponent < -1) return 0;  // below one half
+  const int drop = 63 - exponent;  // 49..64 bits of fraction
+  std::uint64_t whole = drop == 64 ? 0 : significand >> drop;
+  const std::uint64_t fraction = drop == 64 ? significand : significand << (64 - drop);
+  constexpr std::uint64_t half = std::uint64_t{1} << 63;
+  if (fraction > half || (fraction == half && (whole & 1) != 0)) ++whole;
+  if (whole > 32767) return detail::round_int_general(x);  // 32768: -32768 or the overflow
+  const auto magnitude = static_cast<std::int16_t>(whole);
+  return x.negative() ? static_cast<std::int16_t>(-magnitude) : magnitude;
+}
 // The largest integer not above x, still an extended value; never an error.
 Extended floor_int(Extended x);
 

@@ -16,8 +16,9 @@ class Single {
   constexpr Single(int v) : v_(static_cast<float>(v)) {}
   Single(double) = delete;  // constants are float literals, see Extended
   // A store: the extended value is rounded to nearest, ties to even.  A value
-  // too large for binary32 stops the program with "Overflow".
-  Single(Extended e);
+  // too large for binary32 stops the program with "Overflow".  Inline, in
+  // console/extended.h.
+  inline Single(Extended e);
 
   constexpr float value() const { return v_; }
 

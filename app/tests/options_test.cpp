@@ -86,7 +86,7 @@ TEST(CommandLine, BadCommandLinesEndWithStatus2) {
     const CommandLine line = parse(args);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(line.options) << args[0];
-    EXPECT_EQ(line.exit_status, 2) << args[0];
+    EXPECT_EQ(exit_code(line.exit_status), 2) << args[0];
     EXPECT_FALSE(err.empty()) << args[0];
     // What a value holds never reaches the terminal as it is.
     EXPECT_EQ(std::count_if(err.begin(), err.end(), [](char c) { return c != '\n' && (c < 0x20 || c == 0x7F); }), 0)
@@ -128,7 +128,7 @@ TEST(CommandLine, NumbersAreDecimalDigitsOnly) {
     const CommandLine line = parse(c.args);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(line.options) << c.reason;
-    EXPECT_EQ(line.exit_status, 2) << c.reason;
+    EXPECT_EQ(exit_code(line.exit_status), 2) << c.reason;
     EXPECT_NE(err.find(c.reason), std::string::npos) << err;
   }
 }
@@ -138,13 +138,13 @@ TEST(CommandLine, HelpAndVersionEndWithStatus0OnStandardOutput) {
   const CommandLine version = parse({"--version"});
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "gravelbouncer 1.0.0\n");
   EXPECT_FALSE(version.options);
-  EXPECT_EQ(version.exit_status, 0);
+  EXPECT_EQ(exit_code(version.exit_status), 0);
 
   testing::internal::CaptureStdout();
   const CommandLine help = parse({"--help"});
   const std::string text = testing::internal::GetCapturedStdout();
   EXPECT_FALSE(help.options);
-  EXPECT_EQ(help.exit_status, 0);
+  EXPECT_EQ(exit_code(help.exit_status), 0);
   for (const char* option : {"--headless", "--passes", "--keys", "--clock", "--fps", "--trace",
                              "--frames", "--screenshot", "--record", "--scale", "--volume",
                              // the controls and the settings file

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/sound.h"
+#include "console/music.h"
 
 namespace gb::app {
 namespace {
@@ -36,8 +36,8 @@ TEST_F(TraceTest, SeedAndSoundLines) {
   trace_.seed_read(console::Single(43200.5f));
   trace_.seed_read(console::Single(0.1f));
   trace_.seed_read(console::Single(3723.45f));
-  trace_.sound_queued({1, 25, 677});
-  trace_.sound_queued({0, 65535, 18});
+  trace_.sound_queued({console::SoundKind::note, 25, 677});
+  trace_.sound_queued({console::SoundKind::gap, 65535, 18});
   EXPECT_EQ(text(),
             "{\"seed\":43200.5}\n{\"seed\":0.1}\n{\"seed\":3723.45}\n"
             "{\"sound\":[1,25,677]}\n{\"sound\":[0,65535,18]}\n");

@@ -1,10 +1,10 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-2.0-or-later
-# Every file and folder of the source tree that the README or the manual page
-# names exists, so that a renamed script or CI job cannot leave a newcomer
-# with a path that is not there.  A path counts when it starts a word with
-# one of the tree's top folders; what a build makes (build/...) and paths
-# inside it are not the tree's.
+# Every file and folder of the source tree that the README, the packaging
+# notes or the manual page names exists, so that a renamed script or CI job
+# cannot leave a newcomer with a path that is not there.  A path counts when
+# it starts a word with one of the tree's top folders; what a build makes
+# (build/...) and paths inside it are not the tree's.
 #
 #   named_paths_exist.sh SOURCE_DIR DOCUMENT...
 set -u

@@ -12,7 +12,7 @@
 
 #include "console/console.h"
 #include "console/events.h"
-#include "console/sound.h"
+#include "console/music.h"
 #include "game/key_strings.h"
 #include "game/loop.h"
 #include "game/state.h"

@@ -12,6 +12,7 @@
 #include "console/ports/speaker.h"
 #include "host/tick_sources.h"
 #include "host/sdl/wav_stream.h"
+#include "host/sample_ticks.h"
 #include "host/speaker_voice.h"
 
 namespace gb::host {

@@ -7,14 +7,13 @@
 //   node page_test.mjs SITE_DIR GRAVELBOUNCER [--measure]
 //
 // CHROMIUM names the browser (default: chromium on PATH, or /usr/bin/chromium).
-import { execFileSync, spawnSync } from "node:child_process";
+import { spawnSync } from "node:child_process";
 import fs from "node:fs";
-import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import zlib from "node:zlib";
-import puppeteer from "puppeteer-core";
+import { assert, canvasSummary, check, finish, launch, serve, waitCanvas } from "./page_harness.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const [siteArg, nativeRunner, ...flags] = process.argv.slice(2);
@@ -42,85 +41,6 @@ function runNative(passes = replayPasses, trace = nativeTrace) {
   return seconds;
 }
 
-// ---- a static server on 127.0.0.1 ------------------------------------------------------
-
-const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-                ".png": "image/png", ".keys": "text/plain" };
-const routes = { "/fixtures/replay.keys": keysFile, "/fixtures/native.png": nativeShot };
-
-function serve() {
-  const server = http.createServer((request, response) => {
-    const url = new URL(request.url, "http://127.0.0.1");
-    const file = routes[url.pathname] ??
-                 path.join(siteDir, path.normalize(url.pathname === "/" ? "/index.html" : url.pathname));
-    if (!file.startsWith(siteDir) && !Object.values(routes).includes(file)) {
-      response.writeHead(403).end();
-      return;
-    }
-    fs.readFile(file, (error, data) => {
-      if (error) { response.writeHead(404).end(); return; }
-      response.writeHead(200, { "Content-Type": types[path.extname(file)] ?? "application/octet-stream",
-                                "Cache-Control": "no-store" });
-      response.end(data);
-    });
-  });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
-}
-
-// ---- the browser -----------------------------------------------------------------------
-
-function chromiumPath() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  try {
-    return execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim();
-  } catch {
-    return "/usr/bin/chromium";
-  }
-}
-
-function launch() {
-  const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-                "--disable-component-update", "--disable-sync", "--autoplay-policy=no-user-gesture-required",
-                "--user-data-dir=" + fs.mkdtempSync(path.join(work, "profile-"))];
-  if (process.getuid?.() === 0) args.push("--no-sandbox");
-  return puppeteer.launch({ executablePath: chromiumPath(), headless: true, args, defaultViewport: { width: 800, height: 640 } });
-}
-
-// ---- what the canvas shows -------------------------------------------------------------
-
-// Counts and places the canvas's pixels of a few colours, in the page itself.
-function canvasSummary(page) {
-  return page.evaluate(() => {
-    const canvas = document.getElementById("screen");
-    const data = canvas.getContext("2d").getImageData(0, 0, 320, 200).data;
-    const at = (x, y) => { const i = (y * 320 + x) * 4; return (data[i] << 16) | (data[i + 1] << 8) | data[i + 2]; };
-    // The menu's black box stands where the playing field is green.
-    let black = 0;
-    for (let y = 60; y < 130; y++) for (let x = 90; x < 170; x++) if (at(x, y) === 0) black++;
-    // The red paddle on the bottom rows of the field.
-    let redCount = 0, redSum = 0;
-    for (let y = 180; y < 200; y++) for (let x = 0; x < 250; x++) if (at(x, y) === 0xAA0000) { redCount++; redSum += x; }
-    // The spare balls in the panel.
-    let blue = 0;
-    for (let y = 10; y < 30; y++) for (let x = 265; x < 315; x++) if (at(x, y) === 0x0000AA) blue++;
-    // Which of the four menu items the marker disc stands before, if any.
-    const marked = [0, 1, 2, 3].filter((row) => at(96, 75 + 16 * row) !== 0);
-    return { menuBox: black / (80 * 70), paddleX: redCount ? redSum / redCount : null, spareBlue: blue,
-             marker: marked.length === 1 ? marked[0] : null };
-  });
-}
-
-async function waitCanvas(page, test, what, timeout = 10000) {
-  const deadline = Date.now() + timeout;
-  for (;;) {
-    const summary = await canvasSummary(page);
-    if (test(summary)) return summary;
-    if (Date.now() > deadline) throw new Error(what + ": not seen; canvas " + JSON.stringify(summary));
-    await page.waitForFunction((n) => window.gravelbouncerFrameStats().passes > n, { timeout },
-                               (await page.evaluate(() => window.gravelbouncerFrameStats().passes)));
-  }
-}
-
 // The loudest frequency between 200 Hz and 5 kHz after the voice, or null in silence.
 function loudestFrequency(page) {
   return page.evaluate(() => {
@@ -134,22 +54,6 @@ function loudestFrequency(page) {
     return bins[best] > -70 ? best * hzPerBin : null;
   });
 }
-
-// ---- the checks ------------------------------------------------------------------------
-
-const results = [];
-async function check(name, body) {
-  try {
-    const detail = await body();
-    results.push([name, true]);
-    console.log("ok   " + name + (detail ? " (" + detail + ")" : ""));
-  } catch (error) {
-    results.push([name, false]);
-    console.log("FAIL " + name + ": " + error.message);
-  }
-}
-
-function assert(condition, message) { if (!condition) throw new Error(message); }
 
 // Frame pacing over the next `passes` played passes.
 async function pacing(page, passes) {
@@ -177,8 +81,13 @@ async function play(browser, base) {
                              full: document.fullscreenElement !== null });
     await page.click("#fullscreen");
     await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 5000 });
+    // The view takes its new size at the next frame.
+    await page.waitForFunction(() => {
+      const r = document.getElementById("view").getBoundingClientRect();
+      return Math.abs(r.width - Math.min(innerWidth, innerHeight * 4 / 3)) < 1.5;
+    }, { timeout: 5000 }).catch(() => {});
     const size = await page.evaluate(() => {
-      const r = document.getElementById("screen").getBoundingClientRect();
+      const r = document.getElementById("view").getBoundingClientRect();
       return { w: r.width, h: r.height, vw: innerWidth, vh: innerHeight };
     });
     const wide = Math.min(size.vw, size.vh * 4 / 3);
@@ -392,9 +301,9 @@ function siteSize() {
   return { files, totalGzipBytes: total };
 }
 
-const server = await serve();
+const server = await serve(siteDir, { "/fixtures/replay.keys": keysFile, "/fixtures/native.png": nativeShot });
 const base = "http://127.0.0.1:" + server.address().port;
-const browser = await launch();
+const browser = await launch(work);
 try {
   const stats = await play(browser, base);
   await runTimeError(browser, base);
@@ -408,8 +317,4 @@ try {
   await browser.close();
   server.close();
 }
-const failed = results.filter(([, ok]) => !ok).length;
-console.log(`${results.length - failed} passed, ${failed} failed`);
-if (failed === 0) fs.rmSync(work, { recursive: true, force: true });
-else console.log("left for a look: " + work);
-process.exit(failed === 0 ? 0 : 1);
+finish(work);
