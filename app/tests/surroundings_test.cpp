@@ -50,36 +50,33 @@ std::string drain(int fd) {
 
 // The reader holds the FIFO open and never reads: every write soon waits.
 TEST(Surroundings, AStopEndsARunWhoseOutputWaitsForItsReader) {
-  for (const char* option : {"--trace", "--frames-list"}) {
-    for (const int signal : {SIGTERM, SIGINT}) {
-      TempDir dir;
-      const std::string fifo = dir.path("fifo");
-      ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-      const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-      ASSERT_GE(reader, 0);
-      // Full: the pipe holds the most it takes and did not change in the
-      // 100 ms since the last look, so the program waits in a write.
-      const int capacity = ::fcntl(reader, F_GETPIPE_SZ);
-      int last = -1;
-      const auto full = [&](const std::string&) {
-        int held = 0;
-        const bool still = ::ioctl(reader, FIONREAD, &held) == 0 && held > capacity / 2 && held == last;
-        last = held;
-        return still;
-      };
-      std::vector<std::string> args = {"--headless", "--passes", "1000000000", option, fifo};
-      if (std::string(option) == "--frames-list") args.insert(args.end(), {"--frames", dir.path("frames")});
-      const auto run = testing_support::run_program_signalled(args, full, signal, {}, 20);
-      const std::string what = std::string(option) + " signal " + std::to_string(signal);
-      EXPECT_TRUE(run.ready) << what << ": the pipe never filled";
-      EXPECT_LT(run.seconds_to_end, 1.0) << what;
-      EXPECT_EQ(run.child.status, 0) << what << ": " << run.child.err;
-      EXPECT_EQ(run.child.err, "") << what;
-      const std::string held = drain(reader);
-      ::close(reader);
-      ASSERT_TRUE(held.ends_with("\n")) << what << ": the pipe ends inside a line";
-      if (std::string(option) == "--trace") expect_whole_lines(held, what);
-    }
+  // The frames list and a trace on standard output are written the same way.
+  for (const int signal : {SIGTERM, SIGINT}) {
+    TempDir dir;
+    const std::string fifo = dir.path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    // Full: the pipe holds the most it takes and did not change in the
+    // 100 ms since the last look, so the program waits in a write.
+    const int capacity = ::fcntl(reader, F_GETPIPE_SZ);
+    int last = -1;
+    const auto full = [&](const std::string&) {
+      int held = 0;
+      const bool still = ::ioctl(reader, FIONREAD, &held) == 0 && held > capacity / 2 && held == last;
+      last = held;
+      return still;
+    };
+    const auto run = testing_support::run_program_signalled(
+        {"--headless", "--passes", "1000000000", "--trace", fifo}, full, signal, {}, 8);
+    const std::string what = "signal " + std::to_string(signal);
+    EXPECT_TRUE(run.ready) << what << ": the pipe never filled";
+    EXPECT_LT(run.seconds_to_end, 1.0) << what;
+    EXPECT_EQ(run.child.status, 0) << what << ": " << run.child.err;
+    EXPECT_EQ(run.child.err, "") << what;
+    const std::string held = drain(reader);
+    ::close(reader);
+    expect_whole_lines(held, what);
   }
 }
 
