@@ -6,7 +6,6 @@
 
 #include "console/ports/quit.h"
 #include "host/report.h"
-#include "host/stop_signals.h"
 
 namespace gb::app {
 
@@ -35,6 +34,8 @@ struct Services {
 };
 
 void register_shutdown_steps(console::Runtime& runtime, Services& services, Hosts hosts) {
+  runtime.register_shutdown(console::ShutdownSlot::outputs_out,
+                            [&services] { services.observer.flush_trace(); });
   runtime.register_shutdown(console::ShutdownSlot::sound_off, [&services] {
     services.observer.end_recording();
     services.sound.stop_player();
@@ -64,7 +65,8 @@ RunObserver::RunObserver(const Options& options, const KeyScript& script, const 
       // A window's WAV file is written on a thread of its own, and what went
       // wrong is told when the device closes.
       wav_(options.headless ? files.wav : nullptr),
-      write_page_(files.write_page) {
+      write_page_(files.write_page),
+      on_wall_clock_(!options.headless) {
   if (files.trace != nullptr) trace_.emplace(files.trace, output_name(options.trace));
   if (files.record != nullptr) {
     recorder_.emplace(files.record, output_name(options.record));
@@ -84,6 +86,7 @@ void RunObserver::pass_begins(std::int64_t index) {
 
 bool RunObserver::pass_ended(const game::PassReport& report) {
   if (trace_) trace_->pass_ended(report);
+  if (on_wall_clock_) flush_trace_on_time();
   if (frames_ && report.end == game::PassEnd::shown) {
     try {
       frames_->write(report.index, screen_.visible_page().pixels);
@@ -107,13 +110,35 @@ void RunObserver::sound_queued(const console::SoundEntry& entry) {
   end_on_failed_output();
 }
 
+// Headless, a sound wait passes on the virtual clock at once: only a run on
+// the wall clock stands still there.
+void RunObserver::sound_wait() {
+  if (!on_wall_clock_) return;
+  flush_trace();
+  end_on_failed_output();
+}
+
+void RunObserver::flush_trace() {
+  if (trace_) trace_->flush();
+}
+
+void RunObserver::flush_trace_on_time() {
+  constexpr auto interval = std::chrono::milliseconds(100);
+  const auto now = std::chrono::steady_clock::now();
+  if (now - trace_flushed_at_ < interval) return;
+  trace_flushed_at_ = now;
+  flush_trace();
+}
+
 // Called from the game's own steps only, where unwinding to the runtime is
 // an orderly end; a key recorded inside the window's event handling is
 // reported at the next of them.
 void RunObserver::end_on_failed_output() const {
   // A stop that came while an output waited for its reader ends the run here,
   // with what the outputs hold so far, as a stop at the page copy would.
-  if (host::StopSignals::requested()) throw ports::QuitRequest{};
+  if ((trace_ && trace_->output().stopped()) || (recorder_ && recorder_->output().stopped()) ||
+      (frames_list_ && frames_list_->output().stopped()))
+    throw ports::QuitRequest{};
   if (trace_ && trace_->output().failed()) throw OutputFailure(trace_->output().failure());
   if (recorder_ && recorder_->output().failed()) throw OutputFailure(recorder_->output().failure());
   if (frames_list_ && frames_list_->output().failed())
@@ -139,6 +164,10 @@ void RunObserver::fail(std::string reason) {
 }
 
 console::ExitStatus RunObserver::finish(console::ExitStatus status) {
+  if (trace_) {
+    trace_->flush();
+    if (trace_->output().failed()) fail(trace_->output().failure());
+  }
   if (frames_list_) {
     frames_list_->run_ended();
     if (frames_list_->output().failed()) fail(frames_list_->output().failure());

@@ -4,6 +4,7 @@
 // Every host's runner shares it, the page's too.
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -58,7 +59,13 @@ class RunObserver final : public game::PassObserver, public console::Events {
   bool pass_ended(const game::PassReport& report) override;
   void seed_read(console::Single value) override;
   void sound_queued(const console::SoundEntry& entry) override;
+  // The game may stand still here for a while: the trace is written out in
+  // a run on the wall clock.
+  void sound_wait() override;
 
+  // Writes out the lines the trace holds back (before the error report and
+  // at the start of shutdown).
+  void flush_trace();
   // At the start of shutdown: nothing later is part of the game played.
   void end_recording();
   // The visible page as the run leaves it, before the display goes back.
@@ -70,9 +77,11 @@ class RunObserver final : public game::PassObserver, public console::Events {
 
  private:
   void fail(std::string reason);
+  // In a run on the wall clock, the trace is written out at least this often.
+  void flush_trace_on_time();
   // Throws OutputFailure once the trace, the recording, the frames list or a
   // headless run's WAV file could not be written, and ports::QuitRequest once
-  // a stop signal came.
+  // a stop signal ended a write that waited for its reader.
   void end_on_failed_output() const;
 
   const Options& options_;
@@ -85,6 +94,10 @@ class RunObserver final : public game::PassObserver, public console::Events {
   const host::WavFile* wav_;
   PageWriter write_page_;
   std::string failure_;
+  // A run on the wall clock (a window) flushes its trace every 100 ms and at
+  // every sound wait; a headless one only when the block is full and at the end.
+  bool on_wall_clock_;
+  std::chrono::steady_clock::time_point trace_flushed_at_{};
 };
 
 // Creates the console services on the hosts, registers their shutdown steps

@@ -93,7 +93,7 @@ int write_new(int fd, std::string_view text, mode_t mode) {
 }
 
 int rename_over(const std::string& name, const std::filesystem::path& target) {
-  if (::rename(name.c_str(), target.c_str()) == 0) return 0;
+  if (::rename(name.c_str(), target.string().c_str()) == 0) return 0;
   const int error = errno;
   ::unlink(name.c_str());
   return error;
@@ -108,7 +108,7 @@ int rename_over(const std::string& name, const std::filesystem::path& target) {
 // a first one gets the usual.  0 or the errno.
 int replace_file(const std::filesystem::path& target, std::string_view text) {
   struct stat old {};
-  const mode_t mode = ::stat(target.c_str(), &old) == 0 ? old.st_mode & 07777 : 0644;
+  const mode_t mode = ::stat(target.string().c_str(), &old) == 0 ? old.st_mode & 07777 : 0644;
   const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
   const std::string name =
       (folder / ("." + target.filename().string() + "." + std::to_string(::getpid()))).string();

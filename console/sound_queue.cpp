@@ -103,6 +103,11 @@ void SoundQueue::tick() {
   speaker_.load_divisor(entry.divisor);
 }
 
+void SoundQueue::wait_tick() {
+  if (events_ != nullptr) events_->sound_wait();
+  ticks_.wait_tick();
+}
+
 SoundEntry SoundQueue::entry_at(int offset) const {
   auto byte = [&](int i) { return ring_[(offset + i) % ring_bytes]; };
   SoundEntry entry;

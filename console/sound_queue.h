@@ -56,7 +56,7 @@ class SoundQueue final : public ports::TickSink {
   void tick() override;
 
   // Blocks for one player tick (the tick source's time).
-  void wait_tick() { ticks_.wait_tick(); }
+  void wait_tick();
 
   // Read-only views, for tests and tools.
   int bytes_used() const;

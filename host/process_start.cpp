@@ -11,11 +11,19 @@ namespace gb::host {
 
 namespace {
 
-// Opens /dev/null on `fd` when it is closed; whether it was open.  The
+#ifdef _WIN32
+constexpr const char* null_device = "NUL";
+bool is_open(int fd) { return _get_osfhandle(fd) != -1; }
+#else
+constexpr const char* null_device = "/dev/null";
+bool is_open(int fd) { return ::fcntl(fd, F_GETFD) != -1 || errno != EBADF; }
+#endif
+
+// Opens the null device on `fd` when it is closed; whether it was open.  The
 // descriptors below it are open by now, so open() gives this one.
 bool fill_if_closed(int fd, int flags) {
-  if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) return true;
-  const int opened = ::open("/dev/null", flags);
+  if (is_open(fd)) return true;
+  const int opened = ::open(null_device, flags);
   if (opened >= 0 && opened != fd) {
     ::dup2(opened, fd);
     ::close(opened);

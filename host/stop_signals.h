@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The signals that ask the program to end as QUIT does: SIGINT (Ctrl+C where
-// the game was started), SIGTERM, and SIGHUP (that terminal went away).
+// the game was started), SIGTERM, and SIGHUP (that terminal went away).  On
+// Windows, the console's Ctrl+C, Ctrl+Break and close, log-off and shutdown.
 #pragma once
 
 #include <csignal>
@@ -25,17 +26,21 @@ class StopSignals {
 
   static bool requested();
   // Readable for good once a stop signal came (or end_waiting() was called:
-  // requested() tells them apart); -1 while no StopSignals exists.
+  // requested() tells them apart); -1 while no StopSignals exists.  Not on
+  // Windows, whose writes need not give up for a stop.
   static int stop_fd();
 
   // Blocks until a stop signal comes (true) or end_waiting() is called
-  // (false); once a stop came, it returns true at once.
+  // (false).  A watcher waits once: on Linux, once a stop came, it returns
+  // true at once for good.
   bool wait();
   void end_waiting();
 
  private:
+#ifndef _WIN32
   static constexpr int signal_count = 3;
   struct sigaction saved_[signal_count]{};
+#endif
 };
 
 }  // namespace gb::host

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/write_whole.h"
 
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <poll.h>
+#endif
 
 #include <algorithm>
 #include <climits>
@@ -15,6 +17,19 @@ namespace gb::host {
 
 namespace {
 
+// A pipe takes a write of at most PIPE_BUF bytes whole or not at all.
+#ifdef PIPE_BUF
+constexpr std::size_t piece_limit = PIPE_BUF;
+#else
+constexpr std::size_t piece_limit = 4096;
+#endif
+
+#ifdef _WIN32
+// A Windows console's stop comes on a thread of its own, which the run's
+// end waits for: no write has to give up for it.
+bool may_wait(int) { return false; }
+bool wait_until_writable(int) { return true; }
+#else
 bool may_wait(int fd) {
   struct stat info {};
   return ::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode);
@@ -35,12 +50,13 @@ bool wait_until_writable(int fd) {
     count = 1;  // the stop pipe was woken by the end of the waiting, not a stop
   }
 }
+#endif
 
 // The bytes of the next piece for a descriptor that may make a writer wait.
 std::size_t piece_size(std::string_view bytes, bool whole_lines) {
-  if (bytes.size() <= PIPE_BUF) return bytes.size();
-  const std::size_t line_end = whole_lines ? bytes.rfind('\n', PIPE_BUF - 1) : std::string_view::npos;
-  return line_end != std::string_view::npos ? line_end + 1 : PIPE_BUF;
+  if (bytes.size() <= piece_limit) return bytes.size();
+  const std::size_t line_end = whole_lines ? bytes.rfind('\n', piece_limit - 1) : std::string_view::npos;
+  return line_end != std::string_view::npos ? line_end + 1 : piece_limit;
 }
 
 int write_pieces(int fd, std::string_view bytes, bool whole_lines) {

@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "console/library_gaps.h"
 #include "console/sine.h"
 
 namespace gb::console {
@@ -26,7 +27,7 @@ class QuarterSine : public testing::TestWithParam<HardAngle> {};
 
 TEST_P(QuarterSine, IsTheTrueValueRoundedToNearest) {
   const HardAngle& c = GetParam();
-  const Extended got = quarter_sine(Single(std::bit_cast<float>(c.angle)), c.quarters);
+  const Extended got = quarter_sine(Single(bit_cast<float>(c.angle)), c.quarters);
   EXPECT_EQ(got.sign_exponent(), c.sign_exponent) << std::hex << c.angle;
   EXPECT_EQ(got.significand(), c.significand) << std::hex << c.angle;
 }

@@ -2,7 +2,9 @@
 #include "host/sdl/video.h"
 
 #include <SDL_syswm.h>
+#ifndef _WIN32
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
