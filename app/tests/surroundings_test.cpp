@@ -156,8 +156,10 @@ TEST(Surroundings, AFileSizeLimitTakesThePathOfAFullDisk) {
 // ESC, BEL and a newline in a name, which a terminal would act on.
 TEST(Surroundings, ControlBytesInNamesAndValuesAreShownEscapedOnce) {
   TempDir dir;
-  const std::string hostile = "no\x1b]0;HACKED\asuch\x1b[2J/x\ny";
-  const std::string shown = "no\\x1b]0;HACKED\\x07such\\x1b[2J/x\\x0ay";
+  // Inside a plain file, so that no folder of that name can be made.
+  const std::string file = dir.write("file", "");
+  const std::string hostile = file + "/no\x1b]0;HACKED\asuch\x1b[2J/x\ny";
+  const std::string shown = file + "/no\\x1b]0;HACKED\\x07such\\x1b[2J/x\\x0ay";
   const struct {
     std::vector<std::string> args;
     std::string expected;
