@@ -8,19 +8,15 @@
 
 #include <string>
 
+#include "testing/read_waiting.h"
+
 namespace gb::app {
 namespace {
 
+using test_support::read_waiting;
+
 double fake_now = 0;
 double fake_clock() { return fake_now; }
-
-// What the line wrote into a pipe so far.
-std::string taken(int fd) {
-  std::string text;
-  char chunk[512];
-  for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<std::size_t>(n));
-  return text;
-}
 
 TEST(ProgressLine, IsRedrawnAtMostOnceASecondAndRemovedAtTheEnd) {
   int ends[2];
@@ -30,16 +26,16 @@ TEST(ProgressLine, IsRedrawnAtMostOnceASecondAndRemovedAtTheEnd) {
     ProgressLine line(1000, ends[1], true, &fake_clock);
     fake_now = 100.5;
     for (int pass = 0; pass < 128; ++pass) line.pass_ended(pass);
-    EXPECT_EQ(taken(ends[0]), "") << "drawn within the first second";
+    EXPECT_EQ(read_waiting(ends[0]), "") << "drawn within the first second";
     fake_now = 102;
     for (int pass = 128; pass < 256; ++pass) line.pass_ended(pass);
     // 192 passes in 2 s: 96 a second, and 808 passes left take 8.4 s.
-    EXPECT_EQ(taken(ends[0]), "\r\x1b[Kpass 192 of 1000 (19%), 96 passes/s, 0:08 left");
+    EXPECT_EQ(read_waiting(ends[0]), "\r\x1b[Kpass 192 of 1000 (19%), 96 passes/s, 0:08 left");
     fake_now = 102.9;
     for (int pass = 256; pass < 320; ++pass) line.pass_ended(pass);
-    EXPECT_EQ(taken(ends[0]), "");
+    EXPECT_EQ(read_waiting(ends[0]), "");
   }
-  EXPECT_EQ(taken(ends[0]), "\r\x1b[K");
+  EXPECT_EQ(read_waiting(ends[0]), "\r\x1b[K");
 
   // Not a terminal: nothing at all, not even the removal.
   {
@@ -47,7 +43,7 @@ TEST(ProgressLine, IsRedrawnAtMostOnceASecondAndRemovedAtTheEnd) {
     fake_now = 200;
     for (int pass = 0; pass < 1000; ++pass) line.pass_ended(pass);
   }
-  EXPECT_EQ(taken(ends[0]), "");
+  EXPECT_EQ(read_waiting(ends[0]), "");
   ::close(ends[0]);
   ::close(ends[1]);
 }
