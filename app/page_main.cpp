@@ -12,6 +12,7 @@
 
 #include "app/input_text.h"
 #include "app/play.h"
+#include "host/report.h"
 #include "host/local_clock.h"
 #include "host/virtual_clock.h"
 #include "host/web/page_display.h"
@@ -84,7 +85,7 @@ std::optional<std::int64_t> parse_passes(const std::string& text) {
 }
 
 ExitStatus refuse(const std::string& reason) {
-  page_refused(reason.c_str());
+  page_refused(host::printable(reason).c_str());
   return ExitStatus::bad_input;
 }
 
