@@ -14,6 +14,7 @@
 #include "app/key_script.h"
 #include "app/line_output.h"
 #include "app/options.h"
+#include "app/progress_line.h"
 #include "app/recorder.h"
 #include "app/trace.h"
 #include "console/console.h"
@@ -35,6 +36,8 @@ struct RunFiles {
   host::WavFile* wav = nullptr;
   // Writes the frames and the screenshot; a host without picture files has none.
   PageWriter write_page = nullptr;
+  // How far a headless run has come, on a terminal; none elsewhere.
+  ProgressLine* progress = nullptr;
 };
 
 // The platform a run plays on.
@@ -66,8 +69,9 @@ class RunObserver final : public game::PassObserver, public console::Events {
   // Writes out the lines the trace holds back (before the error report and
   // at the start of shutdown).
   void flush_trace();
-  // At the start of shutdown: nothing later is part of the game played.
-  void end_recording();
+  // At the start of shutdown: nothing later is part of the game played, so
+  // the recording ends and the progress line goes.
+  void game_ended();
   // The visible page as the run leaves it, before the display goes back.
   void write_screenshot();
   // The exit status of the run, given the process's, once the frames list
@@ -93,6 +97,7 @@ class RunObserver final : public game::PassObserver, public console::Events {
   std::optional<FrameList> frames_list_;
   const host::WavFile* wav_;
   PageWriter write_page_;
+  ProgressLine* progress_;
   std::string failure_;
   // A run on the wall clock (a window) flushes its trace every 100 ms and at
   // every sound wait; a headless one only when the block is full and at the end.

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <stdexcept>
 
+#include "host/replace_file.h"
+
 namespace gb::host {
 
 namespace {
@@ -192,8 +194,7 @@ void write_indexed_png(const std::string& path, int width, int height,
     ::unlink(partial);
     fail(path, reason);
   }
-  if (std::rename(partial, resolved) != 0) {
-    const int reason = errno;
+  if (const int reason = replace_file(partial, resolved); reason != 0) {
     ::unlink(partial);
     fail(path, std::strerror(reason));
   }
