@@ -122,7 +122,7 @@ TEST(Surroundings, TooFewDescriptorsFailCleanlyAndEmptyNothing) {
     // Below some limit the program's libraries cannot be loaded: it never ran.
     if (run.status == 0 || run.status == 127) continue;
     refused = true;
-    EXPECT_TRUE(run.status == 1 || run.status == 2) << what;
+    EXPECT_EQ(run.status, 1) << what;
     EXPECT_TRUE(run.err.starts_with("gravelbouncer: ")) << what;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << what;
     EXPECT_EQ(read_file(trace), "old trace\n") << what;
