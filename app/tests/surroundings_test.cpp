@@ -109,6 +109,11 @@ TEST(Surroundings, ClosedStandardStreamsNeverBecomeAnOutput) {
 // However few descriptors there are, a run that cannot set itself up says
 // so and leaves the old files as they were.
 TEST(Surroundings, TooFewDescriptorsFailCleanlyAndEmptyNothing) {
+#ifdef __SANITIZE_ADDRESS__
+  // The sanitizers' checks open pipes of their own, and without descriptors
+  // they report the program's objects as broken.
+  GTEST_SKIP() << "under the sanitizers";
+#endif
   TempDir dir;
   const std::string trace = dir.path("t.jsonl");
   const std::string record = dir.path("r.keys");
