@@ -34,6 +34,9 @@ struct RunFiles {
   host::WavFile* wav = nullptr;
   // Writes the frames and the screenshot; a host without picture files has none.
   PageWriter write_page = nullptr;
+  // Where a page reads how many passes have begun, so that a recording saved
+  // while the game goes on can end with them; none elsewhere.
+  std::int64_t* passes_begun = nullptr;
 };
 
 // The platform a run plays on.
@@ -88,6 +91,7 @@ class RunObserver final : public game::PassObserver, public console::Events {
   const host::WavFile* wav_;
   ports::KeySource& keys_;
   PageWriter write_page_;
+  std::int64_t* passes_begun_;
   std::string failure_;
 };
 
