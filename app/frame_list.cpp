@@ -3,6 +3,8 @@
 
 #include <filesystem>
 
+#include "app/frames.h"
+
 namespace gb::app {
 
 namespace {
@@ -79,11 +81,9 @@ void FrameList::run_ended() {
 }
 
 void FrameList::write_file(std::int64_t index) {
-  char name[24];
-  const int length = std::snprintf(name, sizeof name, "%06lld.png", static_cast<long long>(index));
   line_.append("file ");
   line_.append(name_start_);
-  line_.append(std::string_view(name, static_cast<std::size_t>(length)));
+  line_.append(FrameName(index).text());
   line_.append(name_end_);
   line_.append('\n');
   line_.write_to(output_);

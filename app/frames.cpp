@@ -2,30 +2,35 @@
 #include "app/frames.h"
 
 #include <cstdio>
+#include <limits>
 
 namespace gb::app {
 
 namespace {
 
-constexpr std::size_t name_capacity = 32;  // "/", 19 digits at the most, ".png"
-
-// The file name after the directory, in `name`; its length.
-std::size_t frame_name(std::int64_t index, char (&name)[name_capacity]) {
-  return static_cast<std::size_t>(
-      std::snprintf(name, sizeof name, "/%06lld.png", static_cast<long long>(index)));
-}
+constexpr std::string_view frame_suffix = ".png";
+constexpr std::size_t fewest_digits = 6;
 
 }  // namespace
 
+FrameName::FrameName(std::int64_t index)
+    : length_(static_cast<std::size_t>(
+          std::snprintf(text_, sizeof text_, "%06lld.png", static_cast<long long>(index)))) {}
+
+bool is_frame_name(std::string_view name) {
+  if (!name.ends_with(frame_suffix) || name.size() < fewest_digits + frame_suffix.size()) return false;
+  name.remove_suffix(frame_suffix.size());
+  return name.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 FrameWriter::FrameWriter(const std::string& dir, PageWriter write_page)
     : dir_(dir), write_page_(write_page) {
-  path_.reserve(dir.size() + name_capacity);
+  path_.reserve(dir.size() + 1 + FrameName(std::numeric_limits<std::int64_t>::max()).text().size());
 }
 
 void FrameWriter::write(std::int64_t index, ports::PagePixels pixels) {
-  char name[name_capacity];
-  const std::size_t length = frame_name(index, name);
-  path_.assign(dir_).append(name, length);  // within the reserved room: no allocation
+  // Within the reserved room: no allocation.
+  path_.assign(dir_).append("/").append(FrameName(index).text());
   write_page_(path_, pixels);
 }
 

@@ -2,8 +2,10 @@
 // Pictures of a run: one PNG per shown pass, named by its pass index.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "console/ports/display.h"
 
@@ -13,7 +15,22 @@ namespace gb::app {
 // cannot.
 using PageWriter = void (*)(const std::string& path, ports::PagePixels pixels);
 
-// Writes DIR/NNNNNN.png: the pass index, at least six digits, zero-padded.
+// A frame's file name in its folder, NNNNNN.png: the pass index, at least six
+// digits, zero-padded.  Made without allocating, as it is in every pass.
+class FrameName {
+ public:
+  explicit FrameName(std::int64_t index);
+  std::string_view text() const { return {text_, length_}; }
+
+ private:
+  char text_[24];  // 19 digits at the most, ".png" and the NUL
+  std::size_t length_;
+};
+
+// Whether a name in a folder is one that FrameName makes.
+bool is_frame_name(std::string_view name);
+
+// Writes DIR/NNNNNN.png.
 class FrameWriter {
  public:
   // The directory exists (the command line created it).

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/ports/keys.h"
+#include "console/key_buffer.h"
 
 namespace gb::app {
 
@@ -46,7 +46,7 @@ KeyScript load_key_script(const std::string& path);
 // Hands the scripted keys of each pass to the keyboard buffer, in order.
 class KeyFeeder {
  public:
-  KeyFeeder(const std::vector<ScriptedKey>& keys, ports::KeyBuffer& buffer)
+  KeyFeeder(const std::vector<ScriptedKey>& keys, console::KeyBuffer& buffer)
       : keys_(keys), buffer_(buffer) {}
   // Before the key poll of pass `index`: every key of that pass enters the
   // buffer; one that finds it full is lost.
@@ -54,7 +54,7 @@ class KeyFeeder {
 
  private:
   const std::vector<ScriptedKey>& keys_;
-  ports::KeyBuffer& buffer_;
+  console::KeyBuffer& buffer_;
   std::size_t next_ = 0;
 };
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "app/line_output.h"
-#include "console/decimal_text.h"
+#include "app/shortest_text.h"
 
 namespace gb::app {
 
@@ -26,7 +26,7 @@ class LineBuffer {
   void append(char c) { data_[size_++] = c; }
   void append_int(std::int64_t value) { size_ = end_of(std::to_chars(at(), limit(), value)); }
   // The shortest decimal text that reads back as the same binary32 value.
-  void append_single(float value) { size_ = end_of(console::shortest_text(at(), limit(), value)); }
+  void append_single(float value) { size_ = end_of(shortest_text(at(), limit(), value)); }
   // Writes the line and starts the next; false once the output has failed.
   bool write_to(LineOutput& output) {
     const bool written = output.write({data_, size_});

@@ -17,6 +17,6 @@ RunResult run_window(const Options&, const KeyScript&, const RunFiles&, Settings
 }
 
 // No audio device can be left behind.
-void exit_program(int status) { std::exit(status); }
+void exit_program(console::ExitStatus status) { std::exit(exit_code(status)); }
 
 }  // namespace gb::app

@@ -3,15 +3,19 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <iostream>
 #include <limits>
 #include <sstream>
 #include <stdexcept>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "app/input_text.h"
+#include "app/option_table.h"
 
 #ifndef GB_VERSION
 #error "GB_VERSION must name the project version"
@@ -20,8 +24,6 @@
 namespace gb::app {
 
 namespace {
-
-constexpr int bad_command_line = 2;
 
 bool two_digits(const std::string& text, std::size_t at, int limit, int& value) {
   if (!std::isdigit(static_cast<unsigned char>(text[at])) ||
@@ -50,15 +52,21 @@ CLI::Validator whole_number(std::int64_t low, std::int64_t high) {
         text = std::to_string(number.value);
         return {};
       },
-      range, "whole number");
+      "", "whole number");
 }
 
-// A decimal fraction within 0..1: no NaN, infinity or hexadecimal form.
-std::string check_volume(const std::string& text) {
-  if (!is_decimal_number(text)) return quote_safely(text) + " is not a decimal number";
-  const double value = std::strtod(text.c_str(), nullptr);
-  if (!(value >= 0.0 && value <= 1.0)) return quote_safely(text) + " is not in range 0..1";
-  return {};
+// A decimal fraction within [low, high]: no NaN, infinity or hexadecimal form.
+CLI::Validator fraction(std::int64_t low, std::int64_t high) {
+  const std::string range = std::to_string(low) + ".." + std::to_string(high);
+  return CLI::Validator(
+      [low, high, range](const std::string& text) -> std::string {
+        if (!is_decimal_number(text)) return quote_safely(text) + " is not a decimal number";
+        const double value = std::strtod(text.c_str(), nullptr);
+        if (!(value >= static_cast<double>(low) && value <= static_cast<double>(high)))
+          return quote_safely(text) + " is not in range " + range;
+        return {};
+      },
+      "", "fraction");
 }
 
 std::string check_time_of_day(const std::string& text) {
@@ -66,93 +74,130 @@ std::string check_time_of_day(const std::string& text) {
   return "expected a time of day HH:MM:SS.cc (00:00:00.00 to 23:59:59.99), got '" + text + "'";
 }
 
-void add_run_options(CLI::App& app, Options& options) {
-  app.add_flag("--headless", options.headless, "No window, no audio device, virtual time");
-  app.add_option("--passes", options.passes,
-                 "Stop after N passes of the frame loop (with --headless: required unless the "
-                 "key script ends with 'end N'; given, it decides)")
-      ->type_name("N")
-      ->transform(whole_number(1, std::numeric_limits<std::int64_t>::max()));
-  app.add_option("--keys", options.keys, "Key script to play ('-' reads standard input)")
-      ->type_name("FILE");
-  app.add_option("--fps", options.fps, "Shown passes per second (1..1000, default 60)")
-      ->type_name("R")
-      ->transform(whole_number(1, 1000));
-  app.add_option("--trace", options.trace, "Write the trace as JSON Lines ('-' is standard output)")
-      ->type_name("FILE");
-  app.add_option("--frames", options.frames,
-                 "Write the visible page after every shown pass as DIR/NNNNNN.png; a DIR that "
-                 "already holds such frame files is refused, never emptied")
-      ->type_name("DIR");
-  app.add_option("--frames-list", options.frames_list,
-                 "With --headless and --frames: write an ffconcat list of the frames, each with "
-                 "the virtual time it stays on screen, to assemble a video in step with --wav")
-      ->type_name("FILE");
-  app.add_option("--screenshot", options.screenshot, "Write the visible page as a PNG at the end")
-      ->type_name("FILE");
-  app.add_option("--record", options.record, "Write a key script of the game being played")
-      ->type_name("FILE");
-  // The sound's level and speaker shape the WAV file of a headless run too.
-  app.add_option("--volume", options.volume, "Speaker volume (0..1, default 0.25)")
-      ->type_name("V")
-      ->check(CLI::Validator(check_volume, "0..1", "volume"));
-  app.add_option_function<std::string>(
-         "--speaker",
-         [&options](const std::string& name) {
-           options.speaker = name == "clean" ? host::SpeakerModel::clean : host::SpeakerModel::pc;
-         },
-         "pc: the small speaker of a PC case (default); clean: the bare square wave")
-      ->type_name("pc|clean")
-      ->check(CLI::IsMember({"pc", "clean"}).description(""));
-  app.add_option("--wav", options.wav,
-                 "Write what the speaker plays as a 48 kHz 16-bit mono WAV file (headless: on the "
-                 "virtual clock)")
-      ->type_name("FILE");
+std::vector<std::string> choice_names(std::string_view choices) {
+  std::vector<std::string> names;
+  for (std::size_t from = 0; from <= choices.size();) {
+    const std::size_t bar = std::min(choices.find('|', from), choices.size());
+    names.emplace_back(choices.substr(from, bar - from));
+    from = bar + 1;
+  }
+  return names;
 }
 
-// The options that the settings file may hold, under their long names; every
-// other option belongs to the command line alone.
-constexpr const char* settings[] = {
-    "--scale", "--square-pixels", "--fullscreen", "--volume", "--speaker", "--mute", "--no-sound",
-    "--scaling",
+template <class Enum>
+struct ChoiceName {
+  std::string_view name;
+  Enum value;
 };
 
-// The options that only a window has; the names of those given.
-std::vector<CLI::Option*> add_window_options(CLI::App& app, Options& options) {
-  return {
-      app.add_option("--scale", options.scale, "Whole-number window scale (default: fit the screen)")
-          ->type_name("N")
-          ->transform(whole_number(1, 32)),
-      app.add_flag("--square-pixels", options.square_pixels,
-                   "Square pixels instead of the 4:3 picture of the monitor"),
-      app.add_flag("--fullscreen", options.fullscreen, "Start in fullscreen (Alt+Enter toggles)"),
-      app.add_flag("--stats", options.stats, "Print frame statistics on standard error at exit"),
-      app.add_option("--scaling", options.scaling,
-                     "sharp: whole numbers, then smoothed to the window; nearest: nearest "
-                     "neighbour (default: sharp)")
-          ->type_name("sharp|nearest")
-          ->check(CLI::IsMember({"sharp", "nearest"})),
-      app.add_flag("--mute", options.mute, "Play sound silently (the audio device still paces it)"),
-      app.add_flag("--no-sound", options.no_sound, "No audio device: a real-time tick drives the sound"),
-      app.add_flag("--verbose", options.verbose,
-                   "Let SDL's and the ALSA sound library's messages through to standard error"),
-  };
+constexpr ChoiceName<host::SpeakerModel> choice_values[] = {
+    {"pc", host::SpeakerModel::pc},
+    {"clean", host::SpeakerModel::clean},
+};
+constexpr ChoiceName<host::Scaling> scaling_values[] = {
+    {"sharp", host::Scaling::sharp},
+    {"nearest", host::Scaling::nearest},
+};
+
+template <class Enum, std::size_t n>
+void set_choice(Enum& field, const ChoiceName<Enum> (&values)[n], const std::string& name) {
+  for (const ChoiceName<Enum>& value : values) {
+    if (value.name != name) continue;
+    field = value.value;
+    return;
+  }
+  throw CLI::ValidationError(quote_safely(name) + " has no meaning here");
 }
 
-// A headless run has no window: its options are a mistake there, not ignored.
-void check_mode(const Options& options, const std::vector<CLI::Option*>& window_only,
-                const CLI::Option* clock) {
-  if (!options.frames_list.empty() && !options.headless)
-    throw CLI::ValidationError("--frames-list",
-                               "times the frames on the virtual clock and needs --headless");
+void set(host::SpeakerModel& field, const std::string& name) { set_choice(field, choice_values, name); }
+void set(host::Scaling& field, const std::string& name) { set_choice(field, scaling_values, name); }
+void set(ports::TimeOfDay& field, const std::string& text) { field = *parse_time_of_day(text); }
+
+// Adds an option to CLI11, bound to its member of Options.
+struct Binding {
+  CLI::App& app;
+  Options& options;
+  std::string flag;
+  std::string help;
+
+  CLI::Option* operator()(std::monostate) const { return nullptr; }
+  CLI::Option* operator()(bool Options::*field) const {
+    return app.add_flag(flag, options.*field, help);
+  }
+  // The options that CLI11 reads in the text's own form.
+  template <class Value>
+  CLI::Option* operator()(Value Options::*field) const {
+    if constexpr (std::is_same_v<Value, std::string> || std::is_same_v<Value, int> ||
+                  std::is_same_v<Value, float> || std::is_same_v<Value, std::optional<std::int64_t>>) {
+      return app.add_option(flag, options.*field, help);
+    } else {
+      Value& target = options.*field;
+      return app.add_option_function<std::string>(
+          flag, [&target](const std::string& text) { set(target, text); }, help);
+    }
+  }
+};
+
+// What an option's value must be, as its kind and range in the table say.
+void add_check(CLI::Option& option, const OptionSpec& spec) {
+  switch (spec.kind) {
+    case OptionKind::whole_number:
+      option.transform(whole_number(spec.low, spec.high));
+      break;
+    case OptionKind::fraction:
+      option.check(fraction(spec.low, spec.high));
+      break;
+    case OptionKind::choice:
+      option.check(CLI::IsMember(choice_names(spec.choices)).description(""));
+      break;
+    case OptionKind::time_of_day:
+      option.check(CLI::Validator(check_time_of_day, "", "time of day"));
+      break;
+    case OptionKind::flag:
+    case OptionKind::path:
+    case OptionKind::information:
+      break;
+  }
+}
+
+// Every option of the table but --help and --version, which CLI11 makes itself.
+void add_table_options(CLI::App& app, Options& options) {
+  for (const OptionSpec& spec : option_table) {
+    CLI::Option* option =
+        std::visit(Binding{app, options, "--" + std::string(spec.name), option_help(spec)}, spec.field);
+    if (option == nullptr) continue;
+    if (!spec.value.empty()) option->type_name(std::string(spec.value));
+    add_check(*option, spec);
+    option->configurable(spec.setting);
+  }
+}
+
+bool given(const CLI::App& app, OptionUse use) {
+  for (const OptionSpec& spec : option_table)
+    if (spec.use == use && app.count("--" + std::string(spec.name)) > 0) return true;
+  return false;
+}
+
+// The first option of that use that was given; its name.
+std::string first_given(const CLI::App& app, OptionUse use) {
+  for (const OptionSpec& spec : option_table) {
+    const std::string flag = "--" + std::string(spec.name);
+    if (spec.use == use && spec.name != "headless" && app.count(flag) > 0) return flag;
+  }
+  return {};
+}
+
+// A headless run has no window, and a window run no virtual clock: such
+// options are a mistake there, not ignored.
+void check_mode(const CLI::App& app, const Options& options) {
   if (!options.frames_list.empty() && options.frames.empty())
     throw CLI::ValidationError("--frames-list", "lists the frames of --frames and needs it");
   if (options.headless) {
-    for (const CLI::Option* option : window_only)
-      if (option->count() > 0)
-        throw CLI::ValidationError(option->get_name(), "is a window option, not one of --headless");
-  } else if (clock->count() > 0) {
-    throw CLI::ValidationError("--clock", "sets the virtual clock and needs --headless");
+    if (given(app, OptionUse::window))
+      throw CLI::ValidationError(first_given(app, OptionUse::window),
+                                 "is a window option, not one of --headless");
+  } else if (const std::string name = first_given(app, OptionUse::headless); !name.empty()) {
+    throw CLI::ValidationError(name, "works on the virtual clock and needs --headless");
   } else if (!options.wav.empty() && options.no_sound) {
     throw CLI::ValidationError("--wav", "saves what the audio device plays, and --no-sound has none");
   }
@@ -196,56 +241,35 @@ recording and the frames list keep whole lines, and a PNG is written whole or
 not at all.
 
 Exit status: 0 after QUIT or the last of --passes, 1 after a run-time error
-or a failed write, 2 after a bad command line, key script or output.)";
-
-// The keys of the settings file, as a list for a person to read.
-std::string setting_keys(const CLI::App& app) {
-  std::string keys;
-  for (const CLI::Option* option : app.get_options()) {
-    if (!option->get_configurable()) continue;
-    keys += (keys.empty() ? "" : ", ") + option->get_name().substr(2);
-  }
-  return keys;
-}
+or a failed write, 2 after a bad command line, key script or output, 255
+after a low-level failure.)";
 
 // The help's text after the options; it lists the keys of the settings file.
-std::string footer(const CLI::App& app) {
-  return std::string(controls) + settings_help + setting_keys(app) + settings_help_end + scripts_help;
+std::string footer() {
+  return std::string(controls) + settings_help + setting_keys(", ") + settings_help_end + scripts_help;
 }
+
+const OptionSpec& information(std::string_view name) { return *find_option(name); }
 
 // Every option of the program, bound to one Options.
 struct Parser {
   Parser() {
+    app.set_help_flag("-h,--help", option_help(information("help")));
     app.get_help_ptr()->configurable(false);
     app.option_defaults()->configurable(false);
     app.allow_config_extras(CLI::config_extras_mode::error);
-    app.set_version_flag("--version", "gravelbouncer " GB_VERSION);
-    add_run_options(app, options);
-    clock_option =
-        app.add_option("--clock", clock, "Time of day at the start of the virtual clock (12:00:00.00)")
-            ->type_name("HH:MM:SS.cc")
-            ->check(CLI::Validator(check_time_of_day, "", "time of day"));
-    window_only = add_window_options(app, options);
-    for (const char* name : settings) app.get_option(name)->configurable(true);
-    app.footer(footer(app));
+    app.set_version_flag("--version", "gravelbouncer " GB_VERSION, option_help(information("version")));
+    add_table_options(app, options);
+    app.footer(footer());
   }
 
   void parse(int argc, const char* const* argv) {
     app.parse(argc, argv);
-    check_mode(options, window_only, clock_option);
-  }
-
-  Options result() const {
-    Options with_clock = options;
-    if (clock_option->count() > 0) with_clock.clock = *parse_time_of_day(clock);
-    return with_clock;
+    check_mode(app, options);
   }
 
   Options options;
-  std::string clock;
   CLI::App app{"GRAVELBOUNCER: keep the ball bouncing and break all the stones.", "gravelbouncer"};
-  CLI::Option* clock_option = nullptr;
-  std::vector<CLI::Option*> window_only;
 };
 
 struct BadSettingsLine : std::runtime_error {
@@ -263,7 +287,7 @@ std::string line_fault(const CLI::App& app, const std::string& line, const CLI::
   if (!item.parents.empty()) return "the settings file has no sections; each line is 'key = value'";
   const CLI::Option* option = app.get_option_no_throw("--" + item.name);
   if (option == nullptr || !option->get_configurable())
-    return "unknown setting " + quote_safely(item.name) + "; the settings are " + setting_keys(app);
+    return "unknown setting " + quote_safely(item.name) + "; the settings are " + setting_keys(", ");
   return show_safely(e.what());
 }
 
@@ -304,12 +328,15 @@ CommandLine parse_command_line(int argc, const char* const* argv, const std::str
   try {
     command_line.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    if (e.get_exit_code() == 0) return {std::nullopt, command_line.app.exit(e, std::cout, std::cerr), std::nullopt};
+    if (e.get_exit_code() == 0) {  // --help or --version
+      command_line.app.exit(e, std::cout, std::cerr);
+      return {std::nullopt, console::ExitStatus::ok, std::nullopt};
+    }
     // CLI11's words name the values given, which may hold escape sequences.
     std::cerr << show_safely(e.what()) << "\nRun with --help for more information.\n";
-    return {std::nullopt, bad_command_line, std::nullopt};
+    return {std::nullopt, console::ExitStatus::bad_input, std::nullopt};
   }
-  CommandLine result{command_line.result(), 0, std::nullopt};
+  CommandLine result{command_line.options, console::ExitStatus::ok, std::nullopt};
   // A headless run must not depend on the machine it runs on.
   if (command_line.options.headless || settings_path.empty()) return result;
   try {
@@ -317,7 +344,7 @@ CommandLine parse_command_line(int argc, const char* const* argv, const std::str
     Parser with_settings;
     with_settings.parse(argc, argv);  // as above, so it cannot fail
     add_settings(with_settings, file);
-    result.options = with_settings.result();
+    result.options = with_settings.options;
     result.settings.emplace(std::move(file));
   } catch (const SettingsUnreadable& e) {
     settings_not_used(e.what());

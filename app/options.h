@@ -7,7 +7,9 @@
 #include <string>
 
 #include "app/settings.h"
+#include "console/exit_status.h"
 #include "console/ports/time.h"
+#include "host/scaling.h"
 #include "host/speaker_response.h"
 
 namespace gb::app {
@@ -29,12 +31,14 @@ struct Options {
   bool square_pixels = false;
   bool fullscreen = false;
   bool stats = false;
-  std::string scaling;  // "sharp" or "nearest"; empty: the window's choice, sharp
+  host::Scaling scaling = host::Scaling::automatic;
   float volume = 0.25f;
   bool mute = false;
   bool no_sound = false;
   host::SpeakerModel speaker = host::SpeakerModel::pc;
   bool verbose = false;  // SDL's and ALSA's own messages on standard error
+
+  bool operator==(const Options&) const = default;
 };
 
 // Either the options of a run, or the exit status of a command line that ends
@@ -42,7 +46,7 @@ struct Options {
 // a bad one (the reason on standard error).
 struct CommandLine {
   std::optional<Options> options;
-  int exit_status = 0;
+  console::ExitStatus exit_status = console::ExitStatus::ok;
   // The settings file of a window run, to be written back at its end; none
   // when the file could not be used (the reason is on standard error, the
   // options are the command line's alone, and the file stays as it is).

@@ -12,7 +12,8 @@
 #include <filesystem>
 #include <iostream>
 
-#include "host/headless/png_writer.h"
+#include "app/frames.h"
+#include "host/png_writer.h"
 
 namespace gb::app {
 
@@ -116,8 +117,7 @@ bool all_digits(std::string_view text) {
 
 // A frame, NNNNNN.png, or one that a run ended mid-write left under its
 // partial name, .NNNNNN.png.PID.partial.
-bool is_frame_name(std::string_view name) {
-  constexpr std::string_view suffix = ".png";
+bool is_frame_or_partial_name(std::string_view name) {
   constexpr std::string_view partial = ".partial";
   if (name.starts_with('.') && name.ends_with(partial)) {
     name.remove_prefix(1);
@@ -126,8 +126,7 @@ bool is_frame_name(std::string_view name) {
     if (dot == std::string_view::npos || !all_digits(name.substr(dot + 1))) return false;
     name = name.substr(0, dot);
   }
-  if (!name.ends_with(suffix) || name.size() < 6 + suffix.size()) return false;
-  return all_digits(name.substr(0, name.size() - suffix.size()));
+  return is_frame_name(name);
 }
 
 // An output yet to be made under a frame's name in the frames' folder would
@@ -138,7 +137,7 @@ bool check_apart_from_frames(const Options& options) {
   for (const Role& role : roles_of(options)) {
     if (role.stream != STDOUT_FILENO || role.path.empty() || role.path == "-") continue;
     const fs::path path(role.path);
-    if (!is_frame_name(path.filename().string())) continue;
+    if (!is_frame_or_partial_name(path.filename().string())) continue;
     struct stat folder {};
     const fs::path base = path.has_parent_path() ? path.parent_path() : fs::path(".");
     if (::stat(base.c_str(), &folder) == 0 && folder.st_dev == frames.st_dev &&
@@ -154,7 +153,7 @@ std::string frame_file_in(const std::string& dir) {
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(dir, error)) {
     const std::string name = entry.path().filename().string();
-    if (is_frame_name(name)) return name;
+    if (is_frame_or_partial_name(name)) return name;
   }
   return {};
 }
@@ -218,7 +217,7 @@ bool OutputFiles::check_frames_dir() {
   if (!frame.empty())
     return report(dir + ": holds frames of another run (" + frame +
                   "); empty it or name a new folder");
-  return check_can_create((fs::path(dir) / "000000.png").string());
+  return check_can_create((fs::path(dir) / FrameName(0).text()).string());
 }
 
 bool OutputFiles::open_file(const std::string& path, std::FILE*& file) {
@@ -257,7 +256,7 @@ bool OutputFiles::make_frames_dir() {
   if (error) return report(dir + ": " + error.message());
   created_dir_ = outermost_missing.string();
   if (created_dir_.empty()) return true;
-  return check_can_create((fs::path(dir) / "000000.png").string());
+  return check_can_create((fs::path(dir) / FrameName(0).text()).string());
 }
 
 bool OutputFiles::open_wav() {

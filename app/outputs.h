@@ -12,7 +12,7 @@
 
 #include "app/options.h"
 #include "app/play.h"
-#include "host/headless/png_writer.h"
+#include "host/png_writer.h"
 #include "host/wav_file.h"
 
 namespace gb::app {

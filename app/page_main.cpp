@@ -26,7 +26,7 @@ namespace gb::app {
 
 namespace {
 
-constexpr int bad_input = 2;
+using console::ExitStatus;
 
 // A pass's trace line is under 1 KB: this holds some 90,000 passes, and an
 // endless replay asked for its trace ends there, as on a full disk.
@@ -179,13 +179,13 @@ class PageTrace {
 // Live play and watching a recording: the canvas at the display's pace and
 // the browser's sound.  Live play listens to the page's keys and records
 // them; watching takes the recording's keys and timer readings instead.
-int play_in_real_time(const PageRequest& request, const KeyScript& script) {
+ExitStatus play_in_real_time(const PageRequest& request, const KeyScript& script) {
   Options options;
   const bool live = request.mode == Mode::play;
   if (!live) options.passes = replay_passes(request, script);
   options.trace = "trace";
   options.record = "recording";
-  ports::KeyBuffer buffer;
+  console::KeyBuffer buffer;
   std::optional<host::PageKeys> keys;
   if (live) keys.emplace(buffer);
   host::PageTerminal terminal(keys ? &*keys : nullptr);
@@ -205,13 +205,19 @@ int play_in_real_time(const PageRequest& request, const KeyScript& script) {
     page_offer_recording(recording->data(), recording->size_address(), &passes_begun);
   }
   console::Runtime runtime(terminal, live);
-  return play_game(runtime, {display, buffer, buffer, sound.ticks(), sound.speaker(), time}, options,
-                   script, files);
+  return play_game(runtime,
+                   {.display = display,
+                    .buffer = buffer,
+                    .keys = buffer,
+                    .ticks = sound.ticks(),
+                    .speaker = sound.speaker(),
+                    .time = time},
+                   options, script, files);
 }
 
 // The replay on the virtual clock, as fast as the page runs it; the last
 // visible page stays on the canvas.
-int replay(const PageRequest& request, const KeyScript& script) {
+ExitStatus replay(const PageRequest& request, const KeyScript& script) {
   Options options;
   options.headless = true;
   options.passes = replay_passes(request, script);
@@ -223,13 +229,16 @@ int replay(const PageRequest& request, const KeyScript& script) {
   for (const float seed : script.seeds) clock.add_seed(seed);
   host::SilentSpeaker speaker;
   host::ReplayDisplay display(clock);
-  ports::KeyBuffer buffer;
+  console::KeyBuffer buffer;
   host::PageTerminal terminal(nullptr);
   console::Runtime runtime(terminal, false);
-  return play_game(runtime, {display, buffer, buffer, clock, speaker, clock}, options, script, files);
+  return play_game(
+      runtime,
+      {.display = display, .buffer = buffer, .keys = buffer, .ticks = clock, .speaker = speaker, .time = clock},
+      options, script, files);
 }
 
-int run(const PageRequest& request) {
+ExitStatus run(const PageRequest& request) {
   const KeyScript script = request.mode == Mode::play ? KeyScript{} : download_key_script(request);
   if (request.mode == Mode::replay) return replay(request, script);
   return play_in_real_time(request, script);
@@ -242,14 +251,14 @@ int run(const PageRequest& request) {
 int main() {
   using namespace gb::app;
   PageRequest request;
-  int status = 0;
+  ExitStatus status = ExitStatus::ok;
   try {
     request = read_request();
     status = run(request);
   } catch (const Refusal& refusal) {
     if (!refusal.reason.empty()) page_refused(refusal.reason.c_str());
-    status = bad_input;
+    status = ExitStatus::bad_input;
   }
-  page_ended(status, static_cast<int>(request.mode));
-  return status;
+  page_ended(exit_code(status), static_cast<int>(request.mode));
+  return exit_code(status);
 }

@@ -8,7 +8,6 @@ namespace gb::app {
 
 namespace {
 
-constexpr int failed_output = 1;
 
 // The console services of a run, created once; the pages are too large for
 // the stack of a thread, so the whole set lives on the heap.
@@ -140,28 +139,28 @@ void RunObserver::fail(std::string reason) {
   if (failure_.empty()) failure_ = std::move(reason);
 }
 
-int RunObserver::finish(int status) {
+console::ExitStatus RunObserver::finish(console::ExitStatus status) {
   if (frames_list_) {
     frames_list_->run_ended();
     if (frames_list_->output().failed()) fail(frames_list_->output().failure());
   }
   if (failure_.empty()) return status;
   std::fprintf(stderr, "gravelbouncer: %s\n", failure_.c_str());
-  return status == 0 ? failed_output : status;
+  return worse(status, console::ExitStatus::failed);
 }
 
-int play_game(console::Runtime& runtime, Hosts hosts, const Options& options,
+console::ExitStatus play_game(console::Runtime& runtime, Hosts hosts, const Options& options,
               const KeyScript& script, const RunFiles& files) {
   const auto services = std::make_unique<Services>(hosts, options, script, files);
   register_shutdown_steps(runtime, *services, hosts);
   try {
-    const int status = runtime.start_runtime(
+    const console::ExitStatus status = runtime.start_runtime(
         [&s = *services] { game::start_program(s.state, s.console, &s.observer); });
     return services->observer.finish(status);
   } catch (const OutputFailure& e) {
     // The runtime has shut down in order; the first failure is the reason.
     std::fprintf(stderr, "gravelbouncer: %s\n", e.what());
-    return failed_output;
+    return console::ExitStatus::failed;
   }
 }
 

@@ -19,8 +19,8 @@
 #include "console/process.h"
 #include "game/loop.h"
 #include "console/ports/display.h"
-#include "console/ports/keys.h"
-#include "console/ports/sound.h"
+#include "console/key_buffer.h"
+#include "console/ports/speaker.h"
 #include "console/ports/time.h"
 #include "host/wav_file.h"
 
@@ -42,7 +42,7 @@ struct RunFiles {
 // The platform a run plays on.
 struct Hosts {
   ports::Display& display;
-  ports::KeyBuffer& buffer;  // where key events wait, scripted or live
+  console::KeyBuffer& buffer;  // where key events wait, scripted or live
   ports::KeySource& keys;    // what the keyboard service takes them from
   ports::TickSource& ticks;
   ports::Speaker& speaker;
@@ -73,7 +73,7 @@ class RunObserver final : public game::PassObserver, public console::Events {
   // The exit status of the run, given the process's, once the frames list
   // has its last entry: a frame, the list or the screenshot that could not
   // be written is reported on standard error and makes it 1.
-  int finish(int status);
+  console::ExitStatus finish(console::ExitStatus status);
 
  private:
   void fail(std::string reason);
@@ -97,7 +97,7 @@ class RunObserver final : public game::PassObserver, public console::Events {
 
 // Creates the console services on the hosts, registers their shutdown steps
 // and runs the game in the runtime; returns the exit status.
-int play_game(console::Runtime& runtime, Hosts hosts, const Options& options,
+console::ExitStatus play_game(console::Runtime& runtime, Hosts hosts, const Options& options,
               const KeyScript& script, const RunFiles& files);
 
 }  // namespace gb::app

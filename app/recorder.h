@@ -12,8 +12,8 @@
 #include <string>
 
 #include "app/line_buffer.h"
-#include "console/numbers.h"
-#include "console/ports/keys.h"
+#include "console/extended.h"
+#include "console/key_buffer.h"
 
 namespace gb::app {
 
@@ -50,7 +50,7 @@ class Recorder final : public ports::KeyListener, public ports::KeySource {
   // Keys that entered after this pass's poll: written when the next pass
   // begins, and dropped if none does, as no poll of the game saw them.  The
   // buffer holds no more than this many.
-  std::array<ports::KeyEvent, ports::KeyBuffer::capacity> next_pass_keys_{};
+  std::array<ports::KeyEvent, console::KeyBuffer::capacity> next_pass_keys_{};
   int next_pass_count_ = 0;
   bool recording_ = true;
 };

@@ -4,9 +4,9 @@
 #include <iostream>
 #include <memory>
 
-#include "app/headless_display.h"
+#include "host/headless/headless_display.h"
 #include "app/outputs.h"
-#include "host/headless/png_writer.h"
+#include "host/png_writer.h"
 #include "host/headless/rendered_speaker.h"
 #include "host/headless/stdio_terminal.h"
 #include "host/virtual_clock.h"
@@ -16,8 +16,20 @@ namespace gb::app {
 
 namespace {
 
-constexpr int bad_input = 2;
-constexpr int failed_output = 1;
+using console::ExitStatus;
+
+// The virtual clock is a headless run's ticks, time of day and frame times;
+// the keys it plays come straight from the buffer that the script fills.
+Hosts headless_hosts(ports::Display& display, console::KeyBuffer& buffer, host::VirtualClock& clock,
+                     ports::Speaker& speaker) {
+  return {.display = display,
+          .buffer = buffer,
+          .keys = buffer,
+          .ticks = clock,
+          .speaker = speaker,
+          .time = clock,
+          .virtual_clock = &clock};
+}
 
 }  // namespace
 
@@ -27,30 +39,29 @@ RunResult run_headless(const Options& options, const KeyScript& script, const Ru
   console::Runtime runtime(terminal, false);
   host::VirtualClock clock(options.clock, options.fps);
   for (const float seed : script.seeds) clock.add_seed(seed);
-  ports::KeyBuffer buffer;
+  console::KeyBuffer buffer;
   if (files.wav == nullptr) {
-    HeadlessDisplay display(clock);
+    host::HeadlessDisplay display(clock);
     host::SilentSpeaker speaker;
-    return {play_game(runtime, {display, buffer, buffer, clock, speaker, clock, &clock}, options,
-                      script, files),
+    return {play_game(runtime, headless_hosts(display, buffer, clock, speaker), options, script, files),
             true};
   }
   host::SpeakerVoice voice(host::WavFile::sample_rate, options.volume, options.speaker);
   host::RenderedSpeaker speaker(clock, voice, *files.wav);
-  HeadlessDisplay display(clock, &speaker);
-  const int status = play_game(runtime, {display, buffer, buffer, clock, speaker, clock, &clock},
-                               options, script, files);
+  host::HeadlessDisplay display(clock, &speaker);
+  const ExitStatus status =
+      play_game(runtime, headless_hosts(display, buffer, clock, speaker), options, script, files);
   speaker.render_to_now();
   // A file that failed during the run has ended it already, with its reason.
-  return {speaker.ok() || status != 0 ? status : sound_not_saved(files.wav->error(), status), true};
+  return {speaker.ok() || status != ExitStatus::ok ? status : sound_not_saved(files.wav->error(), status), true};
 }
 
-int sound_not_saved(const std::string& reason, int status) {
+ExitStatus sound_not_saved(const std::string& reason, ExitStatus status) {
   std::cerr << "gravelbouncer: " << reason << '\n';
-  return status == 0 ? failed_output : status;
+  return worse(status, ExitStatus::failed);
 }
 
-int run_program(int argc, const char* const* argv) {
+ExitStatus run_program(int argc, const char* const* argv) {
   CommandLine command_line = parse_command_line(argc, argv, settings_path());
   if (!command_line.options) return command_line.exit_status;
   Options options = *command_line.options;
@@ -59,18 +70,18 @@ int run_program(int argc, const char* const* argv) {
     if (!options.keys.empty()) script = load_key_script(options.keys);
   } catch (const ScriptError& e) {
     std::cerr << "gravelbouncer: " << e.what() << '\n';
-    return bad_input;
+    return ExitStatus::bad_input;
   }
   if (options.headless && !options.passes) {
     if (!script.end) {
       std::cerr << "gravelbouncer: --passes is required with --headless, unless the key script "
                    "ends with 'end N'\n";
-      return bad_input;
+      return ExitStatus::bad_input;
     }
     options.passes = script.end;
   }
   OutputFiles outputs(options);
-  if (!outputs.open()) return bad_input;
+  if (!outputs.open()) return ExitStatus::bad_input;
   const RunResult result = options.headless ? run_headless(options, script, outputs.files())
                                              : run_window(options, script, outputs.files(),
                                                           command_line.settings ? &*command_line.settings : nullptr);
@@ -80,7 +91,7 @@ int run_program(int argc, const char* const* argv) {
     return result.status;
   }
   const bool closed = outputs.close_all();
-  return closed || result.status != 0 ? result.status : failed_output;
+  return closed ? result.status : worse(result.status, ExitStatus::failed);
 }
 
 }  // namespace gb::app

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/trace.h"
 
-#include "console/sound.h"
+#include "console/music.h"
 
 namespace gb::app {
 

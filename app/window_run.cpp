@@ -48,8 +48,7 @@ host::WindowOptions window_options(const Options& options) {
   window.fullscreen = options.fullscreen;
   window.fps = options.fps;
   window.stats = options.stats;
-  if (options.scaling == "sharp") window.scaling = host::Scaling::sharp;
-  if (options.scaling == "nearest") window.scaling = host::Scaling::nearest;
+  window.scaling = options.scaling;
   return window;
 }
 
@@ -77,7 +76,7 @@ host::AudioOptions audio_options(const Options& options, host::WavFile* wav) {
 RunResult run_window(const Options& options, const KeyScript& script, const RunFiles& files,
                      SettingsFile* settings) {
   if (!options.verbose) host::quiet_library_messages();
-  ports::KeyBuffer buffer;
+  console::KeyBuffer buffer;
   std::optional<host::Window> window;
   const std::vector<std::uint8_t> icon = game::icon_pixels(window_icon_size);
   try {
@@ -98,8 +97,15 @@ RunResult run_window(const Options& options, const KeyScript& script, const RunF
   host::LocalClock local_clock;
   SeededTime time(script.seeds, local_clock);
   console::Runtime runtime(*window, true);
-  const int status = play_game(runtime, {*window, buffer, *window, audio.ticks(), audio.speaker(), time},
-                               options, script, files);
+  const console::ExitStatus status =
+      play_game(runtime,
+                {.display = *window,
+                 .buffer = buffer,
+                 .keys = *window,  // which brings in the window's events as a poll begins
+                 .ticks = audio.ticks(),
+                 .speaker = audio.speaker(),
+                 .time = time},
+                options, script, files);
   if (options.stats) window->print_stats();
   if (settings != nullptr) keep_window_settings(window->end_state(), options, *settings);
   const bool played = audio.has_device();
@@ -108,14 +114,14 @@ RunResult run_window(const Options& options, const KeyScript& script, const RunF
   return {unsaved.empty() ? status : sound_not_saved(unsaved, status), true};
 }
 
-void exit_program(int status) {
+void exit_program(console::ExitStatus status) {
   if (host::AudioOutput::left_a_device()) {
     // The run's own files are closed; only the standard streams are left.
     std::fflush(stdout);
     std::fflush(stderr);
-    std::_Exit(status);
+    std::_Exit(exit_code(status));
   }
-  std::exit(status);
+  std::exit(exit_code(status));
 }
 
 }  // namespace gb::app

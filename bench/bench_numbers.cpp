@@ -5,7 +5,8 @@
 
 #include <array>
 
-#include "console/numbers.h"
+#include "console/extended.h"
+#include "console/rounding.h"
 
 namespace gb::console {
 namespace {

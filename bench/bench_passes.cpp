@@ -1,8 +1,21 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Headless passes per second, with no trace and no frames: whole runs of the
-// program in-process, on a mix of play passes (the paddle moving, balls lost
-// with their tone sweeps, game overs) and menu passes.
+// Headless passes per second: whole runs of the program in-process, beside
+// the floor of a pass (one page filled and one page copied), so that a pass
+// reads as a multiple of the floor measured in the same run.
+//
+// - real_play: the steered key script of bench/steered_play.keys (made by
+//   steer_play), the paddle under the ball, fields cleared and balls lost;
+// - menu: the menu shown pass after pass, no key pressed;
+// - usual_mix: play and the menu, about two play passes to every menu pass;
+// each without a trace and with one written to an unnamed temporary file.
+//
+// Pin it to one core to compare: taskset -c 3 bench_passes
 #include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 
 #include "app/runner.h"
 
@@ -30,21 +43,59 @@ KeyScript usual_mix(std::int64_t passes) {
   return script;
 }
 
-void headless_passes(benchmark::State& state) {
-  const std::int64_t passes = state.range(0);
+const KeyScript& steered_play() {
+  static const KeyScript script = gb::app::load_key_script(GB_STEERED_PLAY_KEYS);
+  return script;
+}
+
+enum class Trace { none, written };
+
+void run_passes(benchmark::State& state, const KeyScript& script, std::int64_t passes, Trace trace) {
   gb::app::Options options;
   options.headless = true;
   options.passes = passes;
-  const KeyScript script = usual_mix(passes);
+  gb::app::RunFiles files;
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace_file(
+      trace == Trace::written ? std::tmpfile() : nullptr, &std::fclose);
+  if (trace == Trace::written && trace_file == nullptr) {
+    state.SkipWithError("no temporary file for the trace");
+    return;
+  }
+  files.trace = trace_file.get();
   for (auto _ : state) {
-    const int status = gb::app::run_headless(options, script, gb::app::RunFiles{}).status;
+    if (trace_file) std::rewind(trace_file.get());
+    const int status = exit_code(gb::app::run_headless(options, script, files).status);
     if (status != 0) state.SkipWithError("the run did not end with status 0");
   }
   state.counters["passes_per_second"] =
       benchmark::Counter(static_cast<double>(passes), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-BENCHMARK(headless_passes)->Arg(50'000)->Unit(benchmark::kMillisecond);
+void real_play(benchmark::State& state, Trace trace) {
+  run_passes(state, steered_play(), *steered_play().end, trace);
+}
+void menu(benchmark::State& state, Trace trace) { run_passes(state, KeyScript{}, 20'000, trace); }
+void usual(benchmark::State& state, Trace trace) { run_passes(state, usual_mix(50'000), 50'000, trace); }
+
+// The least a pass can cost: the page filled, then copied to the visible one.
+void floor_of_a_pass(benchmark::State& state) {
+  static std::array<std::array<unsigned char, 64'000>, 2> pages{};
+  unsigned char value = 0;
+  for (auto _ : state) {
+    std::memset(pages[1].data(), ++value, pages[1].size());
+    benchmark::ClobberMemory();
+    std::memcpy(pages[0].data(), pages[1].data(), pages[0].size());
+    benchmark::ClobberMemory();
+  }
+  state.counters["passes_per_second"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+BENCHMARK(floor_of_a_pass);
+BENCHMARK_CAPTURE(real_play, no_trace, Trace::none)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(real_play, trace, Trace::written)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(menu, no_trace, Trace::none)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(menu, trace, Trace::written)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(usual, no_trace, Trace::none)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -7,8 +7,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "console/sound.h"
+#include "console/music.h"
 #include "host/sdl/audio.h"
+#include "host/sample_ticks.h"
 #include "host/speaker_voice.h"
 
 namespace {

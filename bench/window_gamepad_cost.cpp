@@ -14,7 +14,7 @@
 #include <ctime>
 
 #include "host/sdl/window.h"
-#include "host/tests/virtual_pad.h"
+#include "host/sdl/tests/virtual_pad.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
   const bool pad = !(argc > 2 && std::strcmp(argv[2], "--no-pad") == 0);
   ::setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
-  gb::ports::KeyBuffer keys;
+  gb::console::KeyBuffer keys;
   gb::host::WindowOptions options;
   options.scale = 2;
   options.stats = true;

@@ -5,6 +5,7 @@
 
 #include "console/draw.h"
 #include "console/process.h"
+#include "console/rounding.h"
 #include "console/sine.h"
 
 namespace gb::console {

@@ -3,9 +3,10 @@
 #pragma once
 
 #include "console/keyboard.h"
-#include "console/numbers.h"
+#include "console/clock.h"
+#include "console/random.h"
 #include "console/screen.h"
-#include "console/sound.h"
+#include "console/music.h"
 
 namespace gb::console {
 

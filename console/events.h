@@ -2,7 +2,7 @@
 // What the console services report as it happens, for traces and recordings.
 #pragma once
 
-#include "console/numbers.h"
+#include "console/extended.h"
 
 namespace gb::console {
 

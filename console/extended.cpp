@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "console/library_gaps.h"
-#include "console/numbers.h"
+#include "console/extended.h"
 #include "console/process.h"
-#include "console/rounding.h"
+#include "console/round_step.h"
 
 namespace gb::console {
 
@@ -34,34 +34,6 @@ Magnitude normalized(Extended x) {
   const int shift = std::countl_zero(m.bits);
   return {m.bits << shift, m.exponent - shift};
 }
-
-// How far below the whole part a fraction lies, for the rounding of rint.
-enum class Fraction { none, below_half, half, above_half };
-
-Fraction fraction_of(std::uint64_t bits, int drop) {
-  if (drop > 64) return bits == 0 ? Fraction::none : Fraction::below_half;
-  const std::uint64_t half = std::uint64_t{1} << (drop - 1);
-  const std::uint64_t rest = drop == 64 ? bits : bits & ((half << 1) - 1);
-  if (rest == 0) return Fraction::none;
-  if (rest < half) return Fraction::below_half;
-  return rest == half ? Fraction::half : Fraction::above_half;
-}
-
-bool rounds_up(Fraction fraction, std::uint64_t whole, bool negative, Rounding rounding) {
-  switch (rounding) {
-    case Rounding::nearest_even:
-      return fraction == Fraction::above_half || (fraction == Fraction::half && (whole & 1) != 0);
-    case Rounding::toward_zero:
-      return false;
-    case Rounding::down:
-      return negative && fraction != Fraction::none;
-  }
-  return false;
-}
-
-}  // namespace
-
-namespace {
 
 // An exact result with its leading bit at bit 127, or lower for a subnormal
 // result, so that the top `precision` bits are kept and the rest decide.
@@ -142,8 +114,6 @@ Single round_single(Extended x) {
                              (static_cast<std::uint32_t>(r.significand) & 0x7FFFFFu);
   return Single(bit_cast<float>(bits));
 }
-
-Single::Single(Extended e) : v_(round_single(e).value()) {}
 
 void raise_invalid_operation() { raise_error(ErrorCode::overflow); }
 
@@ -242,27 +212,5 @@ bool operator<(Extended a, Extended b) { return compare_numbers(a, b) == Orderin
 bool operator<=(Extended a, Extended b) { return compare_numbers(a, b) != Ordering::greater; }
 bool operator>(Extended a, Extended b) { return compare_numbers(a, b) == Ordering::greater; }
 bool operator>=(Extended a, Extended b) { return compare_numbers(a, b) != Ordering::less; }
-
-Extended round_to_integer(Extended x, Rounding rounding) {
-  const Magnitude m = magnitude_of(x);
-  if (m.exponent >= 0 || x.is_zero()) return x;  // already whole
-  const int drop = -m.exponent;
-  const std::uint64_t whole = drop >= 64 ? 0 : m.bits >> drop;
-  const bool up = rounds_up(fraction_of(m.bits, drop), whole, x.negative(), rounding);
-  return Extended::from_integer(x.negative(), whole + (up ? 1 : 0));
-}
-
-std::int64_t to_integer(Extended x, Rounding rounding) {
-  const Extended whole = round_to_integer(x, rounding);
-  if (whole.is_zero()) return 0;
-  const Magnitude m = magnitude_of(whole);
-  const std::uint64_t magnitude = m.exponent >= 0 ? m.bits : m.bits >> -m.exponent;
-  const std::uint64_t limit = std::uint64_t{1} << 63;  // -2^63 is the one value of that size
-  if (m.exponent > 0 || magnitude > limit || (magnitude == limit && !whole.negative())) {
-    raise_invalid_operation();
-  }
-  return whole.negative() ? static_cast<std::int64_t>(0 - magnitude)
-                          : static_cast<std::int64_t>(magnitude);
-}
 
 }  // namespace gb::console

@@ -16,12 +16,14 @@ constexpr bool is_extended(ports::KeyEvent event) {
   return event.character == 0 || event.character == 0xE0 || event.character == 0xF0;
 }
 
-// Code 253 never reaches the game.
+// Code 253 never reaches the game, as on the PC.
 constexpr std::uint8_t swallowed_character = 0xFD;
 
 // The extended keys that have a KeyString: arrows, the editing keys, the
 // function keys in every shift state, Alt with a letter or digit-row key,
-// Shift+Tab, Ctrl+2 and Ctrl with the editing keys.
+// Shift+Tab, Ctrl+2 and Ctrl with the editing keys.  Any other extended key
+// (Alt+Enter among them) is taken from the buffer and gives the empty string,
+// as on the PC: the key is gone and the pass sees none.
 constexpr bool has_key_string(std::uint8_t scan) {
   return scan == 0x03 || (scan >= 0x0F && scan <= 0x19) || (scan >= 0x1E && scan <= 0x26) ||
          (scan >= 0x2C && scan <= 0x32) || (scan >= 0x3B && scan <= 0x44) ||

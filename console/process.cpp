@@ -56,7 +56,9 @@ FailureKind failure_kind(ErrorCode code) {
   return FailureKind::start_up;
 }
 
-int exit_status(FailureKind kind) { return kind == FailureKind::low_level ? 255 : 1; }
+ExitStatus exit_status(FailureKind kind) {
+  return kind == FailureKind::low_level ? ExitStatus::low_level : ExitStatus::failed;
+}
 
 // The place of a failing call as two 16-bit halves: a hash of the source
 // file's last two path parts (so that it does not depend on where the tree is
@@ -170,7 +172,7 @@ void raise_error(int error_number, SourceLocation site) {
   raise_error(static_cast<ErrorCode>(code & 0xFFFF), site);
 }
 
-void end_program() { throw ProgramEnd{0}; }
+void end_program() { throw ProgramEnd{ExitStatus::ok}; }
 
 Runtime::Runtime(ports::Terminal& terminal, bool exit_prompt_allowed)
     : terminal_(terminal), exit_prompt_allowed_(exit_prompt_allowed) {}
@@ -179,7 +181,7 @@ void Runtime::register_shutdown(ShutdownSlot slot, std::function<void()> step) {
   slots_[static_cast<std::size_t>(slot)] = std::move(step);
 }
 
-int Runtime::start_runtime(const std::function<void()>& program) {
+ExitStatus Runtime::start_runtime(const std::function<void()>& program) {
   const NumberUnit number_unit;
   echo_no87(terminal_);
   try {
@@ -192,23 +194,23 @@ int Runtime::start_runtime(const std::function<void()>& program) {
     return end.exit_status;
   } catch (const ports::QuitRequest&) {
     shutdown(false);
-    return 0;
+    return ExitStatus::ok;
   } catch (...) {
     shutdown(false);
     throw;
   }
   shutdown(false);
-  return 0;
+  return ExitStatus::ok;
 }
 
-int Runtime::startup_failure(ErrorCode code, std::string_view host_reason) {
+ExitStatus Runtime::startup_failure(ErrorCode code, std::string_view host_reason) {
   write_failure(terminal_, RunTimeError{code, 0, 0});
   std::fprintf(stderr, "gravelbouncer: %.*s\n", static_cast<int>(host_reason.size()),
                host_reason.data());
   return exit_status(failure_kind(code));
 }
 
-int Runtime::report_failure(const RunTimeError& error) {
+ExitStatus Runtime::report_failure(const RunTimeError& error) {
   write_failure(terminal_, error);
   const FailureKind kind = failure_kind(error.code);
   shutdown(kind == FailureKind::run_time);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string_view>
 
+#include "console/exit_status.h"
 #include "console/library_gaps.h"
 
 namespace gb::ports {
@@ -49,7 +50,7 @@ struct RunTimeError {
 
 // What end_program throws: unwound to start_runtime, which runs shutdown.
 struct ProgramEnd {
-  int exit_status;
+  ExitStatus exit_status;
 };
 
 [[noreturn]] void raise_error(ErrorCode code,
@@ -82,13 +83,13 @@ class Runtime {
   // Exit status: 0 after a normal end, ProgramEnd or ports::QuitRequest; 1 after
   // a run-time error; 255 after a low-level failure.  Any other exception is
   // passed on after shutdown.
-  int start_runtime(const std::function<void()>& program);
+  ExitStatus start_runtime(const std::function<void()>& program);
   // The host could not start: the message on standard output, the host's own
   // reason on standard error, no shutdown steps; returns the exit status 1.
-  int startup_failure(ErrorCode code, std::string_view host_reason);
+  ExitStatus startup_failure(ErrorCode code, std::string_view host_reason);
 
  private:
-  int report_failure(const RunTimeError& error);
+  ExitStatus report_failure(const RunTimeError& error);
   void shutdown(bool with_prompt);
   void exit_prompt();
   void run_slot(ShutdownSlot slot);

@@ -1,83 +1,50 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The one rounding step of the number model: an exact (or sticky-marked)
-// binary result is rounded to nearest, ties to even, into a format of given
-// precision and exponent range, with gradual underflow.  A result that rounds
-// beyond the largest finite value is an overflow and stops the program.
+// Whole numbers from extended values, with the roundings the runtime uses.
 #pragma once
 
 #include <cstdint>
 
-#include "console/numbers.h"
+#include "console/extended.h"
 
 namespace gb::console {
 
-// 128-bit integers, which GCC and Clang give on every target.
-__extension__ typedef unsigned __int128 Wide;
-__extension__ typedef __int128 SignedWide;
+// How a value becomes a whole number.  The runtime rounds to nearest with
+// ties to even unless an operation says otherwise.
+enum class Rounding { nearest_even, toward_zero, down };
 
-// A result before rounding: its magnitude lies in [bits, bits + 1) x 2^exponent,
-// equal to bits x 2^exponent unless sticky says that nonzero bits were dropped.
-struct Unrounded {
-  bool negative = false;
-  int exponent = 0;  // the weight of bit 0 of bits
-  Wide bits = 0;
-  bool sticky = false;
-};
+// The whole number that the rounding gives, still an extended value; the sign
+// of a zero result is that of x, as the x87 gives it.
+Extended round_to_integer(Extended x, Rounding rounding);
+inline Extended rint(Extended x) { return round_to_integer(x, Rounding::nearest_even); }
+inline Extended trunc(Extended x) { return round_to_integer(x, Rounding::toward_zero); }
+// A whole number as a machine integer; a result outside 64 bits is an invalid
+// operation and stops the program with "Overflow".
+std::int64_t to_integer(Extended x, Rounding rounding = Rounding::nearest_even);
 
-// A binary interchange format as far as rounding goes.
-struct ExtendedFormat {
-  static constexpr int precision = 64;
-  static constexpr int min_exponent = -16382;  // of the leading bit of a normal value
-  static constexpr int max_exponent = 16383;
-  static constexpr int bias = Extended::exponent_bias;
-};
+namespace detail {
+// round_int for what its inline part leaves out.
+std::int16_t round_int_general(Extended x);
+}  // namespace detail
 
-struct SingleFormat {
-  static constexpr int precision = 24;
-  static constexpr int min_exponent = -126;
-  static constexpr int max_exponent = 127;
-  static constexpr int bias = 127;
-};
-
-// A rounded value: significand of `precision` bits with the integer bit
-// explicit (clear only for subnormals and zero) and the biased exponent field.
-struct Rounded {
-  bool negative;
-  int biased_exponent;
-  std::uint64_t significand;
-};
-
-template <typename Format>
-Rounded round_to(const Unrounded& u);
-
-// Where an exact result lies against the rounding point of a format: on it,
-// between two values, exactly halfway (ties to even decides), halfway in the
-// kept bits with nonzero bits below (the sticky bit decides), or one unit of
-// the exact result's last bit beside halfway (a borrow or a lost bit decides).  The
-// checks of the arithmetic pick their sample draws by it.
-enum class RoundingCase { exact, inexact, tie, sticky_tie, beside_half };
-
-template <typename Format>
-RoundingCase rounding_case(const Unrounded& u);
-
-Extended round_extended(const Unrounded& u);
-
-// The results before their rounding, as the operators form them.
-Unrounded exact_sum(Extended a, Extended b, bool b_negative);
-Unrounded exact_product(Extended a, Extended b);
-Unrounded exact_quotient(Extended a, Extended b);  // b is not zero
-Unrounded exact_value(Extended x);
-Single round_single(Extended x);
-
-// The exact magnitude of an extended value as bits x 2^exponent.
-struct Magnitude {
-  std::uint64_t bits;
-  int exponent;
-};
-
-constexpr Magnitude magnitude_of(Extended x) {
-  const int biased = x.biased_exponent();
-  return {x.significand(), (biased == 0 ? 1 : biased) - Extended::exponent_bias - 63};
+// Nearest 16-bit integer, ties to even; "Overflow" outside -32768..32767.
+// Inline for normal values below 2^15, where the whole part and the fraction
+// are two shifts of the significand; the rest take the general rounding.
+inline std::int16_t round_int(Extended x) {
+  const std::uint64_t significand = x.significand();
+  if (significand == 0) return 0;
+  const int exponent = x.biased_exponent() - Extended::exponent_bias;
+  if ((significand >> 63) == 0 || exponent > 14) return detail::round_int_general(x);
+  if (exponent < -1) return 0;  // below one half
+  const int drop = 63 - exponent;  // 49..64 bits of fraction
+  std::uint64_t whole = drop == 64 ? 0 : significand >> drop;
+  const std::uint64_t fraction = drop == 64 ? significand : significand << (64 - drop);
+  constexpr std::uint64_t half = std::uint64_t{1} << 63;
+  if (fraction > half || (fraction == half && (whole & 1) != 0)) ++whole;
+  if (whole > 32767) return detail::round_int_general(x);  // 32768: -32768 or the overflow
+  const auto magnitude = static_cast<std::int16_t>(whole);
+  return x.negative() ? static_cast<std::int16_t>(-magnitude) : magnitude;
 }
+// The largest integer not above x, still an extended value; never an error.
+Extended floor_int(Extended x);
 
 }  // namespace gb::console

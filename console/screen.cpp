@@ -16,15 +16,6 @@ bool page_exists(std::int16_t page) { return page <= page_count - 1; }
 
 }  // namespace
 
-std::int16_t pixel_coord(Single v) {
-  const float rounded = std::rint(v.value());  // nearest, ties to even, as round_int
-  // A binary32 of magnitude 2^40 or more is a multiple of 2^17: its low 16 bits are 0.
-  if (std::fabs(rounded) >= 0x1p40f) return 0;
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::int64_t>(rounded)));
-}
-
-Point at(Single x, Single y) { return {pixel_coord(x), pixel_coord(y)}; }
-
 FillQueue::FillQueue(std::size_t capacity)
     : entries_(std::make_unique<FillEntry[]>(capacity)), capacity_(capacity) {}
 
@@ -34,20 +25,7 @@ void FillQueue::make_ready() {
   count_ = 0;
 }
 
-void FillQueue::append(const FillEntry& entry) {
-  if (count_ == capacity_) raise_error(ErrorCode::out_of_memory);
-  std::size_t tail = head_ + count_;
-  if (tail >= capacity_) tail -= capacity_;
-  entries_[tail] = entry;
-  ++count_;
-}
-
-FillEntry FillQueue::take() {
-  const FillEntry entry = entries_[head_];
-  if (++head_ == capacity_) head_ = 0;
-  --count_;
-  return entry;
-}
+void FillQueue::raise_full() { raise_error(ErrorCode::out_of_memory); }
 
 Screen::Screen(ports::Display& display, std::size_t fill_capacity)
     : display_(display), fill_queue_(fill_capacity) {}

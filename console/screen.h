@@ -4,11 +4,12 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
-#include "console/numbers.h"
+#include "console/extended.h"
 #include "console/ports/display.h"
 
 namespace gb::console {
@@ -62,10 +63,17 @@ struct ScreenState {
 };
 
 // A Single coordinate to a pixel coordinate: nearest, ties to even, keeping
-// the low 16 bits of the result without an error.
-std::int16_t pixel_coord(Single v);
+// the low 16 bits of the result without an error (70000 is 4464), as on the
+// PC.  Inline: every drawn shape and pixel read of the game converts its
+// coordinates.
+inline std::int16_t pixel_coord(Single v) {
+  const float rounded = std::rint(v.value());  // nearest, ties to even, as round_int
+  // A binary32 of magnitude 2^40 or more is a multiple of 2^17: its low 16 bits are 0.
+  if (std::fabs(rounded) >= 0x1p40f) return 0;
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::int64_t>(rounded)));
+}
 // A point given as two Single values.
-Point at(Single x, Single y);
+inline Point at(Single x, Single y) { return {pixel_coord(x), pixel_coord(y)}; }
 
 // One pending look at the row above or below a span of flood_fill.
 struct FillEntry {
@@ -80,12 +88,26 @@ class FillQueue {
   explicit FillQueue(std::size_t capacity);
   // Empties the queue; "Out of memory" when it cannot hold even two entries.
   void make_ready();
-  // "Out of memory" when the queue is full.
-  void append(const FillEntry& entry);
+  // "Out of memory" when the queue is full.  Inline with take: a fill
+  // queues and takes an entry for almost every run it paints.
+  void append(const FillEntry& entry) {
+    if (count_ == capacity_) raise_full();
+    std::size_t tail = head_ + count_;
+    if (tail >= capacity_) tail -= capacity_;
+    entries_[tail] = entry;
+    ++count_;
+  }
   bool empty() const { return count_ == 0; }
-  FillEntry take();
+  FillEntry take() {
+    const FillEntry entry = entries_[head_];
+    if (++head_ == capacity_) head_ = 0;
+    --count_;
+    return entry;
+  }
 
  private:
+  [[noreturn]] static void raise_full();
+
   std::unique_ptr<FillEntry[]> entries_;
   std::size_t capacity_;
   std::size_t head_ = 0;

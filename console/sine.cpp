@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "console/rounding.h"
+#include "console/round_step.h"
 
 namespace gb::console {
 

@@ -3,7 +3,7 @@
 // places an arc's ends on the same points.
 #pragma once
 
-#include "console/numbers.h"
+#include "console/extended.h"
 
 namespace gb::console {
 

@@ -16,8 +16,10 @@ constexpr int top_wall = 1;
 constexpr int ball_radius = 5;
 
 // Where the ball lands on the paddle, measured from the bar's left end, and
-// what it leaves with.  The bounds are inclusive; offsets between two zones,
-// or off the bar, keep the steps of 1 + step_bonus and the direction.
+// what it leaves with.  The bounds are inclusive; offsets between two zones
+// (7.5, 16.5, 24.5, 32.5), or off the bar, keep the steps of 1 + step_bonus
+// and the direction, as the original did.  The middle zone keeps the
+// direction too.
 struct PaddleZone {
   Single low;
   Single high;
@@ -42,7 +44,9 @@ console::Point ball_centre(const GameState& state) {
   return console::at(state.ball_x + ball_radius, state.ball_y + ball_radius);
 }
 
-// Directions are set, never toggled: a bounce writes the one pointing away.
+// Directions are set, never toggled: a bounce writes the one pointing away,
+// and where several probes write in one pass the last stands, as in the
+// original.
 bool bounce(Single& direction, int away, console::Sound& sound) {
   direction = away;
   play_bounce_note(sound);
@@ -62,6 +66,8 @@ void move_horizontally(GameState& state) {
 
 // The pixel under the bottom probe is read in every pass that gets here, but
 // only a ball moving down lands: one moving up passes through the paddle.
+// Only the red of the bar and the dome counts, not the light-red outline of
+// the dome.  Both as the original did.
 bool lands_on_paddle(const GameState& state, const console::Screen& screen) {
   const bool moving_down = state.ball_dir_y == 1;
   const std::int16_t below = read_at_ball(state, screen, 5, 10);

@@ -3,6 +3,7 @@
 
 #include "console/draw.h"
 #include "console/process.h"
+#include "console/rounding.h"
 #include "game/ball.h"
 #include "game/colours.h"
 #include "game/menu.h"
@@ -56,6 +57,9 @@ void start_program(GameState& state, Console& console, PassObserver* observer) {
   run_frame_loop(state, console, observer);
 }
 
+// The ball starts at x 1 moving left, so the first pass bounces it off the
+// left wall and is cut: a new field is heard as two bounce notes, as the
+// original's was.
 void new_field(GameState& state, Console& console) {
   console.random.seed_random(static_cast<double>(console.clock.timer_seconds().value()));
   generate_stones(state, console.random);
@@ -73,6 +77,8 @@ void new_field(GameState& state, Console& console) {
   play_bounce_note(console.sound);
 }
 
+// game_mode is 0 until the first switch to the menu, and any value but 2 is
+// play, as the original's flags were.
 PassOutcome run_pass(GameState& state, Console& console) {
   console.screen.set_screen_mode(console::graphics_mode, 1, 0);
   if (state.game_mode == 2) return menu_pass(state, console);
@@ -80,6 +86,9 @@ PassOutcome run_pass(GameState& state, Console& console) {
   return {PassKind::play, end, state.last_key};
 }
 
+// A bounce or a cleared field ends the pass before the page copy, so that
+// pass is never shown and the screen keeps the picture before it, as the
+// original did.
 PassEnd play_pass(GameState& state, Console& console) {
   read_keys(state, console.keyboard);
   draw_background(console.screen);

@@ -4,9 +4,10 @@
 #include "console/circle.h"
 #include "console/draw.h"
 #include "console/fill.h"
+#include "console/rounding.h"
 #include "console/text.h"
 #include "game/colours.h"
-#include "game/keys.h"
+#include "game/key_strings.h"
 #include "game/pages.h"
 
 namespace gb::game {
@@ -18,6 +19,9 @@ constexpr int help = 1;
 constexpr int about = 2;
 constexpr int quit = 3;
 
+// The entries take the text colour as it stands: after a help or about page
+// left in a pass that a bounce cut, that page's last colour, as in the
+// original.
 void print_entry(console::Screen& screen, std::int16_t row, std::string_view text) {
   console::locate(screen, row, 13);
   console::print_text(screen, text);
@@ -76,6 +80,9 @@ void draw_menu(console::Screen& screen) {
   print_entry(screen, 16, " QUIT");
 }
 
+// A new random colour in every pass; round_int makes 0 (black on the black
+// panel, so unseen in that pass) and 15 half as likely as the others, as in
+// the original.
 void draw_marker(GameState& state, console::Console& console) {
   state.marker_colour = console.random.random_unit() * 15;
   const std::int16_t colour = console::round_int(state.marker_colour);

@@ -5,7 +5,7 @@
 #include "console/draw.h"
 #include "console/fill.h"
 #include "game/colours.h"
-#include "game/keys.h"
+#include "game/key_strings.h"
 
 namespace gb::game {
 
@@ -25,6 +25,8 @@ void draw_dome(const GameState& state, console::Screen& screen, std::int16_t col
 
 }  // namespace
 
+// Only the two-byte arrow strings move the paddle: a capital K, M, H or P
+// typed as a letter is one byte and does nothing, as in the original.
 void read_keys(GameState& state, console::Keyboard& keyboard) {
   state.last_key = keyboard.poll_key();
   if (state.last_key == left_key) {
@@ -40,7 +42,9 @@ void read_keys(GameState& state, console::Keyboard& keyboard) {
   }
 }
 
-// The sums are compared unrounded, before anything is stored.
+// The sums are compared unrounded, before anything is stored.  A step past a
+// limit is taken back, not cut short, so the bar stops at x 2 on the left and
+// never reaches 0, as the original did.
 void clamp_paddle(GameState& state) {
   if (state.paddle_x + bar_length > 250) state.paddle_x = state.paddle_x + (-paddle_step);
   if (state.paddle_x < 0) state.paddle_x = state.paddle_x + paddle_step;

@@ -60,6 +60,8 @@ constexpr std::string_view web_intro[] = {
 
 constexpr std::string_view blank_line = "                                        ";
 
+// The pages keep the original's words, "Everytime" and "sugestions" among
+// them.
 constexpr std::array<PageLine, 14> help_page{{
     {1, colour::blue, "             GRAVELBOUNCER              "},
     {2, colour::yellow, "                 HELP                   "},

@@ -3,7 +3,8 @@
 #pragma once
 
 #include "console/keyboard.h"
-#include "console/numbers.h"
+#include "console/extended.h"
+#include "console/int_array.h"
 
 namespace gb::game {
 

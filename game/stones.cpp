@@ -3,6 +3,7 @@
 
 #include "console/circle.h"
 #include "console/fill.h"
+#include "console/rounding.h"
 #include "game/ball.h"
 #include "game/colours.h"
 #include "game/loop.h"
@@ -38,7 +39,8 @@ bool any_stone_standing(const GameState& state) {
 }
 
 // Every probe that finds stone yellow turns the ball, breaks the stone and
-// scores, whatever the other probes found.
+// scores, whatever the other probes found: a stone that two probes find
+// scores 20, as in the original.
 void probe_stone(GameState& state, const console::Screen& screen, std::int16_t i) {
   for (const StoneProbe& probe : stone_probes) {
     if (!stone_probe_hits(state, screen, probe)) continue;
@@ -49,6 +51,9 @@ void probe_stone(GameState& state, const console::Screen& screen, std::int16_t i
 
 }  // namespace
 
+// Cells are drawn at random with no test for one already taken: two stones in
+// one cell look like one and break together, scoring twice, as in the
+// original.
 void generate_stones(GameState& state, console::Random& random) {
   const Single last = state.last_stone;
   for (Single index = 0; index <= last; index = index + 1) {
@@ -61,6 +66,9 @@ void generate_stones(GameState& state, console::Random& random) {
   }
 }
 
+// The probes see only the stones drawn so far in this pass, and a stone
+// broken here stays broken when the ball's bounce then cuts the pass, as in
+// the original.
 bool stone_pass(GameState& state, console::Console& console) {
   const Single last = state.last_stone;  // the bound is read once
   for (Single index = 0; index <= last; index = index + 1) {

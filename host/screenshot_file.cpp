@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "host/headless/png_writer.h"
+#include "host/png_writer.h"
 
 namespace gb::host {
 

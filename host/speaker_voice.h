@@ -4,15 +4,12 @@
 #pragma once
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <optional>
-#include <thread>
 
-#include "console/ports/sound.h"
+#include "console/ports/speaker.h"
 #include "host/speaker_response.h"
-#include "host/tick_sources.h"
 
 namespace gb::host {
 
@@ -95,77 +92,6 @@ class SpeakerVoice final : public ports::Speaker {
   std::int64_t sample_ = 0;  // index of the sample being made
   double high_pass_in_ = 0.0;
   double high_pass_out_ = 0.0;
-};
-
-// Where the player's ticks fall in the output's samples: exactly 1193180/2048
-// ticks per second of samples, each one between the samples where it falls,
-// so a divisor change sounds from that sample on.
-class SampleClock {
- public:
-  // Time in units of 1/(1193180 * rate) s: one sample is 1193180 units.
-  static constexpr std::uint64_t sample_units = ports::timer_clock_hz;
-
-  explicit SampleClock(int sample_rate);
-
-  // Renders the voice, calling tick() at each tick on the way.
-  template <class Tick>
-  void render(SpeakerVoice& voice, float* out, int frames, Tick tick) {
-    while (frames > 0) {
-      const int n = frames_to_tick(frames);
-      voice.render(out, n);
-      out += n;
-      frames -= n;
-      if (advance(n)) tick();
-    }
-  }
-  // From the end of the samples rendered so far to the next tick, in units.
-  std::uint64_t units_to_tick() const { return tick_period_ - since_tick_; }
-
- private:
-  // How many of these frames come before the next tick, at the most.
-  int frames_to_tick(int frames) const;
-  // True when a tick falls at the end of these frames.
-  bool advance(int frames);
-
-  const std::uint64_t tick_period_;  // 2048 * rate, in units
-  std::uint64_t since_tick_ = 0;     // time since the last tick, in units
-};
-
-// The audio device's sample clock as the player's tick, delivered from the
-// device's thread.
-//
-// The player's time never stops: given a stall limit, a timer thread stands
-// in while the player runs and the device has taken no samples for that long
-// (a suspended sound server, a headset unplugged).  It goes on from the tick
-// that the samples would have made next, catching up at once on the ticks
-// of the stall limit, and gives the ticks back as soon as samples flow again.
-class SampleTicks final : public GatedTicks {
- public:
-  // A stall limit of 0: only samples make ticks, and there is no thread.
-  explicit SampleTicks(int sample_rate, std::chrono::nanoseconds stall_limit = {});
-  ~SampleTicks() override;
-  SampleTicks(const SampleTicks&) = delete;
-  SampleTicks& operator=(const SampleTicks&) = delete;
-
-  // On the audio thread: renders the voice, delivering ticks as they fall.
-  void render(SpeakerVoice& voice, float* out, int frames);
-  // The device is closing: nobody waits for ticks any more.
-  void close() { gate_.close(); }
-
- private:
-  using Clock = std::chrono::steady_clock;
-  void stand_in();
-  std::chrono::nanoseconds units_to_time(std::uint64_t units) const;
-
-  const int sample_rate_;
-  const std::chrono::nanoseconds stall_limit_;
-  // One clock delivers at a time: the samples, or the stand-in while they stall.
-  std::mutex clock_mutex_;
-  SampleClock clock_;
-  std::uint64_t renders_ = 0;
-  Clock::time_point next_tick_due_{};   // in real time, as the last render left it
-  bool standing_in_ = false;
-  std::thread stand_in_thread_;
 };
 
 }  // namespace gb::host

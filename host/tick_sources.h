@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include "console/ports/sound.h"
+#include "console/ports/speaker.h"
 
 namespace gb::host {
 

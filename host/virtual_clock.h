@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "console/ports/sound.h"
+#include "console/ports/speaker.h"
 #include "console/ports/time.h"
 #include "host/seed_list.h"
 

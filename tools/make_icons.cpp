@@ -9,7 +9,7 @@
 #include <string>
 
 #include "game/icon.h"
-#include "host/headless/png_writer.h"
+#include "host/png_writer.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -28,7 +28,7 @@ using gb::ports::KeyEvent;
 // poll that they come before, so that some arrive while the poll takes keys.
 class Window final : public gb::ports::KeySource {
  public:
-  explicit Window(gb::ports::KeyBuffer& buffer) : buffer_(buffer) {}
+  explicit Window(gb::console::KeyBuffer& buffer) : buffer_(buffer) {}
 
   void arrive(KeyEvent event) { groups_[group_].push_back(event); }
   // Later arrivals come after the poll's next take.
@@ -63,7 +63,7 @@ class Window final : public gb::ports::KeySource {
     arrived_.clear();
   }
 
-  gb::ports::KeyBuffer& buffer_;
+  gb::console::KeyBuffer& buffer_;
   std::array<std::vector<KeyEvent>, 4> groups_;
   std::vector<KeyEvent> arrived_;
   std::size_t group_ = 0;
@@ -84,7 +84,7 @@ Played play(gb::fuzz::FuzzInput& in) {
   char* text = nullptr;
   std::size_t length = 0;
   std::FILE* file = open_memstream(&text, &length);
-  gb::ports::KeyBuffer buffer;
+  gb::console::KeyBuffer buffer;
   Window window(buffer);
   gb::host::PcKeyboard keyboard_map;
   Played played;
@@ -146,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fprintf(stderr, "%s\n", e.what());
     broken("a recording that does not read back as a key script");
   }
-  gb::ports::KeyBuffer buffer;
+  gb::console::KeyBuffer buffer;
   gb::app::KeyFeeder feeder(script.keys, buffer);
   gb::console::Keyboard keyboard(buffer);
   for (std::size_t pass = 0; pass < played.polled.size(); ++pass) {

@@ -21,7 +21,7 @@ void check_message(const std::string& message) {
 }
 
 void check_feed(const gb::app::KeyScript& script) {
-  gb::ports::KeyBuffer buffer;
+  gb::console::KeyBuffer buffer;
   gb::app::KeyFeeder feeder(script.keys, buffer);
   std::size_t next = 0;
   while (next < script.keys.size()) {

@@ -83,7 +83,7 @@ long allocations_of_run(std::int64_t passes, const KeyScript& script, TraceSumma
   options.headless = true;
   options.passes = passes;
   const long before = allocations.load();
-  const int status = run_headless(options, script, RunFiles{trace, nullptr}).status;
+  const int status = exit_code(run_headless(options, script, RunFiles{trace, nullptr}).status);
   const long counted = allocations.load() - before;
   std::fclose(trace);
   EXPECT_EQ(status, 0);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/frames.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -75,6 +77,16 @@ TEST(FrameList, TheFirstFrameStartsWithTheSound) {
             "file f/000000.png\noption framerate 60\nduration 1.022490\n"
             "file f/000001.png\noption framerate 60\nduration 0.016667\n"
             "file f/000001.png\noption framerate 60\n");
+}
+
+// The names that the frames, the list and the check of an old folder share.
+TEST(FrameName, SixDigitsAtLeastAndOnlyThoseAreFrames) {
+  EXPECT_EQ(FrameName(0).text(), "000000.png");
+  EXPECT_EQ(FrameName(1234567).text(), "1234567.png");
+  EXPECT_EQ(FrameName(9223372036854775807).text(), "9223372036854775807.png");
+  for (const char* name : {"000000.png", "000042.png", "1234567.png"}) EXPECT_TRUE(is_frame_name(name)) << name;
+  for (const char* name : {"00000.png", "000000.PNG", "00000a.png", "000000.png.1.partial", "-00001.png", ".png"})
+    EXPECT_FALSE(is_frame_name(name)) << name;
 }
 
 }  // namespace

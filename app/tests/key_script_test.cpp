@@ -228,7 +228,7 @@ TEST(KeyFeeder, KeysEnterBeforeTheirPassAndAFullBufferLosesThem) {
   keys.push_back({4, {99, 0}});
   keys.push_back({9, {100, 0}});  // the feed skips pass 9: the key never enters
   keys.push_back({10, {101, 0}});
-  ports::KeyBuffer buffer;
+  console::KeyBuffer buffer;
   KeyFeeder feeder(keys, buffer);
   feeder.feed(0);
   feeder.feed(1);

@@ -6,12 +6,13 @@
 #include <filesystem>
 
 #include "app/tests/run_child.h"
+#include "testing/temp_dir.h"
 
 namespace gb::app {
 namespace {
 
 using testing_support::ChildResult;
-using testing_support::TempDir;
+using test_support::TempDir;
 
 TEST(NoWindow, TheWindowModeIsAFailedStartThatSaysSo) {
   TempDir dir;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/options.h"
+#include "app/option_table.h"
 
 #include <gtest/gtest.h>
 
@@ -50,8 +51,9 @@ TEST(CommandLine, DefaultsAreTheWindowsAndNoon) {
   EXPECT_TRUE(window.options->square_pixels);
   EXPECT_FLOAT_EQ(window.options->volume, 0.5f);
   EXPECT_TRUE(window.options->no_sound);
-  EXPECT_EQ(window.options->scaling, "nearest");
-  EXPECT_EQ(parse({}).options->scaling, "");  // the window decides by its renderer
+  EXPECT_EQ(window.options->scaling, host::Scaling::nearest);
+  EXPECT_EQ(parse({"--scaling", "sharp"}).options->scaling, host::Scaling::sharp);
+  EXPECT_EQ(parse({}).options->scaling, host::Scaling::automatic);  // the window decides by its renderer
 }
 
 TEST(CommandLine, BadCommandLinesEndWithStatus2) {
@@ -84,7 +86,7 @@ TEST(CommandLine, BadCommandLinesEndWithStatus2) {
     const CommandLine line = parse(args);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(line.options) << args[0];
-    EXPECT_EQ(line.exit_status, 2) << args[0];
+    EXPECT_EQ(exit_code(line.exit_status), 2) << args[0];
     EXPECT_FALSE(err.empty()) << args[0];
     // What a value holds never reaches the terminal as it is.
     EXPECT_EQ(std::count_if(err.begin(), err.end(), [](char c) { return c != '\n' && (c < 0x20 || c == 0x7F); }), 0)
@@ -126,7 +128,7 @@ TEST(CommandLine, NumbersAreDecimalDigitsOnly) {
     const CommandLine line = parse(c.args);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(line.options) << c.reason;
-    EXPECT_EQ(line.exit_status, 2) << c.reason;
+    EXPECT_EQ(exit_code(line.exit_status), 2) << c.reason;
     EXPECT_NE(err.find(c.reason), std::string::npos) << err;
   }
 }
@@ -136,19 +138,58 @@ TEST(CommandLine, HelpAndVersionEndWithStatus0OnStandardOutput) {
   const CommandLine version = parse({"--version"});
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "gravelbouncer 1.0.0\n");
   EXPECT_FALSE(version.options);
-  EXPECT_EQ(version.exit_status, 0);
+  EXPECT_EQ(exit_code(version.exit_status), 0);
 
   testing::internal::CaptureStdout();
   const CommandLine help = parse({"--help"});
   const std::string text = testing::internal::GetCapturedStdout();
   EXPECT_FALSE(help.options);
-  EXPECT_EQ(help.exit_status, 0);
+  EXPECT_EQ(exit_code(help.exit_status), 0);
   for (const char* option : {"--headless", "--passes", "--keys", "--clock", "--fps", "--trace",
                              "--frames", "--screenshot", "--record", "--scale", "--volume",
                              // the controls and the settings file
                              "Alt+Enter", "Esc again", "gravelbouncer/settings.ini",
-                             "volume, speaker, scale, square-pixels, fullscreen, scaling, mute, no-sound"})
+                             "scale, square-pixels, fullscreen, scaling, mute, no-sound, volume, speaker",
+                             // every exit status
+                             "0 after QUIT", "1 after", "2 after", "255"})
     EXPECT_NE(text.find(option), std::string::npos) << option;
+}
+
+// What the table tells --help and the manual page is what the parser does:
+// a default given as a value changes nothing, and each choice has a meaning
+// of its own.
+TEST(CommandLine, TheTablesDefaultsAndChoicesAreThoseOfTheParser) {
+  for (const OptionSpec& option : option_table) {
+    const bool headless = option.use == OptionUse::headless;
+    std::vector<const char*> base;
+    if (headless) base = {"--headless", "--passes", "1"};
+    const CommandLine plain = parse(base);
+    ASSERT_TRUE(plain.options);
+    const std::string flag = "--" + std::string(option.name);
+    const std::string value(option.default_text);
+    // The scale's default is no number, and a window that is not asked scales
+    // sharp only where the graphics hardware does it.
+    if (!value.empty() && option.name != "scale" && option.name != "scaling") {
+      std::vector<const char*> args = base;
+      args.insert(args.end(), {flag.c_str(), value.c_str()});
+      const CommandLine given = parse(args);
+      ASSERT_TRUE(given.options) << flag << " " << value;
+      EXPECT_EQ(*given.options, *plain.options) << flag << " " << value;
+    }
+    if (option.kind != OptionKind::choice) continue;
+    std::vector<Options> meanings;
+    for (std::string_view rest = option.choices; !rest.empty();) {
+      const std::string name(rest.substr(0, rest.find('|')));
+      rest.remove_prefix(std::min(rest.size(), name.size() + 1));
+      std::vector<const char*> args = base;
+      args.insert(args.end(), {flag.c_str(), name.c_str()});
+      const CommandLine given = parse(args);
+      ASSERT_TRUE(given.options) << flag << " " << name;
+      EXPECT_EQ(std::count(meanings.begin(), meanings.end(), *given.options), 0) << flag << " " << name;
+      meanings.push_back(*given.options);
+    }
+    EXPECT_GE(meanings.size(), 2u) << flag;
+  }
 }
 
 TEST(TimeOfDay, TwoDigitsEachWithinTheDay) {

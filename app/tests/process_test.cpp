@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "app/tests/run_child.h"
+#include "testing/temp_dir.h"
 
 namespace gb::app {
 namespace {
@@ -19,7 +20,7 @@ using testing_support::ChildResult;
 using testing_support::lines_of;
 using testing_support::read_file;
 using testing_support::run_program;
-using testing_support::TempDir;
+using test_support::TempDir;
 
 // The text of one member of a trace line: a number, or a string without its quotes.
 std::string member(const std::string& line, const std::string& name) {

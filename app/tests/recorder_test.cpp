@@ -19,7 +19,7 @@ using ports::KeyEvent;
 // A window's key source: a poll begins with the events that arrived.
 class PumpingKeys final : public ports::KeySource {
  public:
-  explicit PumpingKeys(ports::KeyBuffer& buffer) : buffer_(buffer) {}
+  explicit PumpingKeys(console::KeyBuffer& buffer) : buffer_(buffer) {}
   void poll_begins() override {
     if (arriving_) buffer_.push(*arriving_);
     arriving_.reset();
@@ -28,14 +28,14 @@ class PumpingKeys final : public ports::KeySource {
   std::optional<KeyEvent> arriving_;
 
  private:
-  ports::KeyBuffer& buffer_;
+  console::KeyBuffer& buffer_;
 };
 
 TEST(Recorder, EachKeyGoesToThePassWhosePollSeesItFirst) {
   char* data = nullptr;
   std::size_t size = 0;
   std::FILE* file = open_memstream(&data, &size);
-  ports::KeyBuffer buffer;
+  console::KeyBuffer buffer;
   PumpingKeys window(buffer);
   Recorder recorder(file, "record.txt", window);
   buffer.set_listener(&recorder);
@@ -78,7 +78,7 @@ TEST(Recorder, EachLineReachesTheFileAsItIsMadeAndTheEndCountsThePasses) {
   const int fd = ::mkstemp(name);
   ASSERT_GE(fd, 0);
   std::FILE* file = ::fdopen(fd, "w");
-  ports::KeyBuffer buffer;
+  console::KeyBuffer buffer;
   Recorder recorder(file, "record.txt", buffer);
   buffer.set_listener(&recorder);
   const auto on_disk = [&] {

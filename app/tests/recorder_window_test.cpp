@@ -51,7 +51,7 @@ class ArrivingDuringThePoll final : public ports::KeySource {
 
 std::vector<console::KeyString> replayed_polls(const std::string& recording, int passes) {
   const KeyScript script = parse_key_script(recording, "recording");
-  ports::KeyBuffer buffer;
+  console::KeyBuffer buffer;
   KeyFeeder feeder(script.keys, buffer);
   console::Keyboard keyboard(buffer);
   std::vector<console::KeyString> polls;
@@ -67,7 +67,7 @@ std::vector<console::KeyString> replayed_polls(const std::string& recording, int
 // which puts every key in before the poll, has no room for it.
 TEST(Recorder, AReplayPollsWhatTheWindowPolled) {
   ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-  ports::KeyBuffer buffer;
+  console::KeyBuffer buffer;
   std::optional<host::Window> window;
   try {
     window.emplace(host::WindowOptions{}, buffer);

@@ -166,23 +166,6 @@ ChildResult run_program_streaming(const std::vector<std::string>& args,
   return run(GB_PROGRAM, args, "", on_output);
 }
 
-TempDir::TempDir() {
-  char name[] = "/tmp/gb_app_test_XXXXXX";
-  if (::mkdtemp(name) == nullptr) throw std::runtime_error("mkdtemp failed");
-  dir_ = name;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(dir_, ignored);
-}
-
-std::string TempDir::write(const std::string& name, const std::string& text) const {
-  const std::string file = path(name);
-  std::ofstream(file, std::ios::binary) << text;
-  return file;
-}
-
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;

@@ -2,7 +2,6 @@
 // The built program as a child process, and what it left behind.
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -39,21 +38,6 @@ bool has_lines(const std::string& text, std::size_t n);
 // The same, handing standard output over piece by piece instead of keeping it.
 ChildResult run_program_streaming(const std::vector<std::string>& args,
                                   const std::function<void(std::string_view)>& on_output);
-
-// A fresh directory, removed with everything in it at the end of the test.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
-  // Writes a file here and returns its path.
-  std::string write(const std::string& name, const std::string& text) const;
-
- private:
-  std::filesystem::path dir_;
-};
 
 std::string read_file(const std::string& path);
 std::vector<std::string> lines_of(const std::string& text);

@@ -11,12 +11,13 @@
 
 #include "app/options.h"
 #include "app/tests/run_child.h"
+#include "testing/temp_dir.h"
 
 namespace gb::app {
 namespace {
 
 using testing_support::read_file;
-using testing_support::TempDir;
+using test_support::TempDir;
 
 struct Parsed {
   CommandLine line;
@@ -72,8 +73,8 @@ TEST(Settings, ABadLineIsNamedAndNoSettingIsUsed) {
     int line;
     const char* reason;  // how the line's message begins, after FILE:LINE:
   };
-  const std::string keys = "; the settings are volume, speaker, scale, square-pixels, fullscreen, "
-                           "scaling, mute, no-sound; starting with the default settings\n";
+  const std::string keys = "; the settings are scale, square-pixels, fullscreen, scaling, mute, "
+                           "no-sound, volume, speaker; starting with the default settings\n";
   const Case cases[] = {
       {"scale = 2\nscael = 3\n", 2, "unknown setting 'scael'"},
       {"foo = 1\n", 1, "unknown setting 'foo'"},

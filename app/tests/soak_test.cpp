@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/tests/run_child.h"
+#include "testing/temp_dir.h"
 
 namespace gb::app {
 namespace {
@@ -58,7 +59,7 @@ std::string soak_script() {
 }
 
 TEST(Soak, AMillionPassesOfRandomKeys) {
-  testing_support::TempDir dir;
+  test_support::TempDir dir;
   long passes = 0;
   bool in_order = true;
   std::string pending;

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/sound.h"
+#include "console/music.h"
 
 namespace gb::app {
 namespace {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/tests/run_child.h"
+#include "testing/temp_dir.h"
 #include "host/tests/voice_analysis.h"
 
 namespace gb::app {
@@ -20,7 +21,7 @@ namespace {
 using testing_support::lines_of;
 using testing_support::read_file;
 using testing_support::run_program;
-using testing_support::TempDir;
+using test_support::TempDir;
 
 constexpr int rate = 48000;
 constexpr double tick_seconds = 2048.0 / 1193180.0;

@@ -14,24 +14,32 @@
 #include <filesystem>
 
 #include "app/tests/run_child.h"
+#include "testing/temp_dir.h"
 
 namespace gb::app {
 namespace {
 
 using testing_support::ChildResult;
 using testing_support::read_file;
-using testing_support::TempDir;
+using test_support::TempDir;
 
-constexpr const char* xvfb_run = "/usr/bin/xvfb-run";
+bool has_xvfb() { return std::filesystem::exists("/usr/bin/Xvfb"); }
 
+// A command on a virtual X server of its own, on a display number that the
+// server picks from those free: tests side by side never share one, as two
+// that guess the same number would.
+//
 // A window under the leak checker of a sanitizer build: the system's D-Bus
 // and GL libraries keep memory to the end of the process, which is theirs to
 // keep.  The window's child runs without the leak check; headless runs keep it.
-ChildResult run_window(const std::vector<std::string>& args) {
+ChildResult run_window(const std::vector<std::string>& command) {
   const char* saved = std::getenv("ASAN_OPTIONS");
   const std::string before = saved != nullptr ? saved : "";
   ::setenv("ASAN_OPTIONS", (before + (before.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
-  ChildResult result = testing_support::run_command(xvfb_run, args);
+  std::vector<std::string> args = {
+      "-c", ". \"$0\" && start_xvfb 1024x768x24 || exit 125; \"$@\"", GB_XVFB_SESSION};
+  args.insert(args.end(), command.begin(), command.end());
+  ChildResult result = testing_support::run_command("/bin/sh", args);
   if (saved != nullptr) ::setenv("ASAN_OPTIONS", before.c_str(), 1);
   else ::unsetenv("ASAN_OPTIONS");
   return result;
@@ -60,12 +68,12 @@ constexpr const char* script =
     "120 esc\n121 up\n122 enter\n130 raw:0xE0:0x4B\n";
 
 TEST(Window, AKeyScriptPlaysAsItDoesHeadless) {
-  if (!std::filesystem::exists(xvfb_run)) GTEST_SKIP() << "no " << xvfb_run;
+  if (!has_xvfb()) GTEST_SKIP() << "no Xvfb";
   TempDir dir;
   const std::string keys = dir.write("keys.txt", script);
   const std::vector<std::string> run = {"--passes", "400", "--fps", "1000", "--keys", keys};
 
-  std::vector<std::string> window = {"-a", GB_PROGRAM, "--no-sound", "--trace", dir.path("window.jsonl")};
+  std::vector<std::string> window = {GB_PROGRAM, "--no-sound", "--trace", dir.path("window.jsonl")};
   window.insert(window.end(), run.begin(), run.end());
   const ChildResult shown = run_window(window);
   ASSERT_EQ(shown.status, 0) << shown.err;
@@ -82,7 +90,7 @@ TEST(Window, AKeyScriptPlaysAsItDoesHeadless) {
 // Keys typed into the window while it records: the recording, replayed
 // headless, gives the passes that the window played.
 TEST(Window, ARecordingReplaysHeadlessAsItWasPlayed) {
-  if (!std::filesystem::exists(xvfb_run) || !std::filesystem::exists("/usr/bin/xdotool"))
+  if (!has_xvfb() || !std::filesystem::exists("/usr/bin/xdotool"))
     GTEST_SKIP() << "no virtual X server or no xdotool";
   TempDir dir;
   const std::string record = dir.path("record.txt");
@@ -97,7 +105,7 @@ TEST(Window, ARecordingReplaysHeadlessAsItWasPlayed) {
       "xdotool key --delay 40 Escape Left Left Left Right Down Return a space Escape Up Left\n"
       "wait $pid\n");
   const ChildResult played =
-      run_window({"-a", "/bin/sh", play, GB_PROGRAM, record, dir.path("window.jsonl")});
+      run_window({"/bin/sh", play, GB_PROGRAM, record, dir.path("window.jsonl")});
   ASSERT_EQ(played.status, 0) << played.err;
   const std::string recorded = read_file(record);
   EXPECT_NE(recorded.find(" raw:27:1\n"), std::string::npos) << recorded;  // Esc was typed

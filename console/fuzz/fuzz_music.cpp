@@ -5,7 +5,7 @@
 // ever; the queue's counts must agree with its entries after every call.
 #include "console/fuzz/fuzz_input.h"
 #include "console/process.h"
-#include "console/sound.h"
+#include "console/music.h"
 #include "host/virtual_clock.h"
 
 namespace {

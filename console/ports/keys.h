@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Key events as the PC keyboard delivers them, and the platform's keyboard
-// buffer that holds them until the game polls.
+// Key events as the PC keyboard delivers them, where the keyboard service
+// takes them from, and who is told as they enter the keyboard buffer.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 namespace gb::ports {
@@ -34,38 +33,6 @@ class KeyListener {
  public:
   virtual ~KeyListener() = default;
   virtual void key_buffered(KeyEvent event) = 0;
-};
-
-// The keyboard buffer: 15 key events, first in first out.  A key event that
-// finds it full is lost, as on the PC.
-class KeyBuffer final : public KeySource {
- public:
-  static constexpr int capacity = 15;
-
-  // False when the buffer was full and the event is lost.
-  bool push(KeyEvent event) {
-    if (count_ == capacity) return false;
-    events_[(first_ + count_) % capacity] = event;
-    ++count_;
-    if (listener_ != nullptr) listener_->key_buffered(event);
-    return true;
-  }
-  void set_listener(KeyListener* listener) { listener_ = listener; }
-  bool take_key(KeyEvent& event) override {
-    if (count_ == 0) return false;
-    event = events_[first_];
-    first_ = (first_ + 1) % capacity;
-    --count_;
-    return true;
-  }
-  void clear() { first_ = count_ = 0; }
-  int size() const { return count_; }
-
- private:
-  std::array<KeyEvent, capacity> events_{};
-  KeyListener* listener_ = nullptr;
-  int first_ = 0;
-  int count_ = 0;
 };
 
 }  // namespace gb::ports

@@ -11,6 +11,8 @@ struct TimeOfDay {
   int minutes = 0;     // 0..59
   int seconds = 0;     // 0..59
   int hundredths = 0;  // 0..99, truncated, never rounded up
+
+  bool operator==(const TimeOfDay&) const = default;
 };
 
 class TimeSource {

@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/numbers.h"
+#include "console/extended.h"
 #include "console/rounding.h"
+#include "console/round_step.h"
 
 namespace gb::console::checks {
 

@@ -12,13 +12,13 @@
 
 #include "console/console.h"
 #include "console/events.h"
-#include "console/sound.h"
-#include "game/keys.h"
+#include "console/music.h"
+#include "game/key_strings.h"
 #include "game/loop.h"
 #include "game/state.h"
 #include "console/ports/display.h"
-#include "console/ports/keys.h"
-#include "console/ports/sound.h"
+#include "console/key_buffer.h"
+#include "console/ports/speaker.h"
 #include "console/ports/time.h"
 
 namespace gb::game::testing {
@@ -166,7 +166,7 @@ class GameFixture {
 
   SoundLog sounds;
   RecordingDisplay display{sounds};
-  ports::KeyBuffer keys_buffer;
+  console::KeyBuffer keys_buffer;
   StepTicks ticks;
   QuietSpeaker speaker;
   FixedTime time;

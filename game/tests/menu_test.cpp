@@ -85,7 +85,7 @@ TEST_F(MenuTest, NewGameStartsAFreshFieldWithoutShowing) {
 TEST_F(MenuTest, QuitIsReportedAndThenEndsTheProgram) {
   class Player final : public PassObserver {
    public:
-    explicit Player(ports::KeyBuffer& keys) : keys_(keys) {}
+    explicit Player(console::KeyBuffer& keys) : keys_(keys) {}
     void pass_begins(std::int64_t index) override {
       if (index == 2) keys_.push(keys::up);
       if (index == 3) keys_.push(keys::enter);
@@ -99,7 +99,7 @@ TEST_F(MenuTest, QuitIsReportedAndThenEndsTheProgram) {
     std::vector<PassKind> kinds;
 
    private:
-    ports::KeyBuffer& keys_;
+    console::KeyBuffer& keys_;
   } player(keys_buffer);
   EXPECT_THROW(start_program(state, console, &player), console::ProgramEnd);
   ASSERT_EQ(player.ends.size(), 4u);

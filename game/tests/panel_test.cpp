@@ -2,6 +2,8 @@
 // The status panel, and a lost ball with its tone sweep.
 #include <memory>
 
+#include "console/draw.h"
+#include "console/fill.h"
 #include "fixture.h"
 #include "game/panel.h"
 
@@ -36,6 +38,35 @@ bool same_panel(const Page& a, const Page& b) {
     for (int x = 250; x < ports::page_width; ++x)
       if (a[y * ports::page_width + x] != b[y * ports::page_width + x]) return false;
   return true;
+}
+
+// The frame and its bevel are drawn once and copied after that: over a
+// page that held anything, each pass must leave the pixels and the last
+// point that drawing them gives.  Only the rows free of text are compared,
+// with one ball left, so that no icon is drawn.
+TEST_F(PanelTest, FrameIsTheSameAsDrawingItOverAnyPage) {
+  auto reference = std::make_unique<GameFixture>();
+  reference->prepare_play();
+  console::Screen& r = reference->screen;
+  console::draw_line(r, {320, 0}, {250, 200}, 0, console::filled_box);
+  console::draw_line(r, {319, 0}, {250, 199}, 7, console::box_outline);
+  console::draw_line(r, {319, 0}, {260, 190}, 7, console::box_outline);
+  console::flood_fill(r, {255, 100}, 8, 7);
+  console::draw_line(r, {250, 199}, {260, 189}, 7, console::plain_line);
+  for (const int pass : {0, 1, 2}) {
+    SCOPED_TRACE(pass);
+    prepare_play();
+    for (int i = 0; i < ports::page_pixels; ++i)
+      screen.drawing_page().pixels[i] = static_cast<std::uint8_t>((i * (7 + pass) + i / 320) % 16);
+    state.balls = 1;
+    draw_panel(state, screen);
+    for (int y = 0; y < ports::page_height; ++y) {
+      if (y >= 8 && y < 80) continue;
+      for (int x = 250; x < ports::page_width; ++x)
+        ASSERT_EQ(drawn(x, y), reference->drawn(x, y)) << x << "," << y;
+    }
+    EXPECT_EQ(screen.state().last_point, (console::Point{260, 189}));
+  }
 }
 
 TEST_F(PanelTest, IconsShowTheSpareBalls) {

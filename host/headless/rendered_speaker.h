@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "console/ports/sound.h"
+#include "console/ports/speaker.h"
 #include "host/virtual_clock.h"
 #include "host/speaker_voice.h"
 #include "host/wav_file.h"

@@ -9,9 +9,10 @@
 #include <optional>
 #include <string>
 
-#include "console/ports/sound.h"
+#include "console/ports/speaker.h"
 #include "host/tick_sources.h"
 #include "host/sdl/wav_stream.h"
+#include "host/sample_ticks.h"
 #include "host/speaker_voice.h"
 
 namespace gb::host {

@@ -275,7 +275,7 @@ void FrameStats::print(std::FILE* out) const {
                static_cast<long long>(keys_), ms(key_mean), ms(static_cast<double>(key_max_ns_)));
 }
 
-Window::Window(const WindowOptions& options, ports::KeyBuffer& keys)
+Window::Window(const WindowOptions& options, console::KeyBuffer& keys)
     : keys_(keys),
       square_pixels_(options.square_pixels),
       stats_on_(options.stats),
@@ -671,7 +671,7 @@ void Window::save_screenshot_asked() {
 
 void Window::buffer_key(ports::KeyEvent event) {
   if (!keys_.push(event)) return;  // a full buffer loses the key
-  key_times_[(key_times_first_ + key_times_count_) % ports::KeyBuffer::capacity] = now_ns();
+  key_times_[(key_times_first_ + key_times_count_) % console::KeyBuffer::capacity] = now_ns();
   ++key_times_count_;
 }
 
@@ -690,7 +690,7 @@ bool Window::take_key(ports::KeyEvent& event) {
   if (!keys_.take_key(event)) return false;
   if (live) {
     stats_.key_polled(key_times_[key_times_first_]);
-    key_times_first_ = (key_times_first_ + 1) % ports::KeyBuffer::capacity;
+    key_times_first_ = (key_times_first_ + 1) % console::KeyBuffer::capacity;
     --key_times_count_;
   }
   return true;

@@ -14,22 +14,16 @@
 #include <thread>
 
 #include "console/ports/display.h"
-#include "console/ports/keys.h"
+#include "console/key_buffer.h"
 #include "console/ports/terminal.h"
 #include "host/pc_keyboard.h"
+#include "host/scaling.h"
 #include "host/sdl/gamepad.h"
 #include "host/sdl/sharp_scaling.h"
 #include "host/stop_signals.h"
 #include "host/tick_sources.h"
 
 namespace gb::host {
-
-// How the page is scaled to the window on the renderer.
-enum class Scaling {
-  automatic,  // sharp, but nearest on a renderer that draws on the processor
-  sharp,      // whole numbers with nearest neighbour, then linear to the exact size
-  nearest,    // nearest neighbour straight to the window's size
-};
 
 struct WindowOptions {
   int scale = 0;  // whole-number scale of the page; 0: the largest that fits the screen
@@ -89,7 +83,7 @@ class Window final : public ports::Display,
                      public WaitCheck {
  public:
   // Throws std::runtime_error with SDL's reason when the window cannot open.
-  Window(const WindowOptions& options, ports::KeyBuffer& keys);
+  Window(const WindowOptions& options, console::KeyBuffer& keys);
   ~Window() override;
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -147,7 +141,7 @@ class Window final : public ports::Display,
   void buffer_gamepad_repeats();
   void throw_if_quit() const;
 
-  ports::KeyBuffer& keys_;
+  console::KeyBuffer& keys_;
   PcKeyboard keyboard_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -172,7 +166,7 @@ class Window final : public ports::Display,
   std::int64_t period_ns_;
   std::int64_t next_slot_ns_ = 0;
   // When each buffered live key event entered the buffer, oldest first.
-  std::array<std::int64_t, ports::KeyBuffer::capacity> key_times_{};
+  std::array<std::int64_t, console::KeyBuffer::capacity> key_times_{};
   int key_times_first_ = 0;
   int key_times_count_ = 0;
   FrameStats stats_;

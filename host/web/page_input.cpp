@@ -50,7 +50,7 @@ bool game_reads(KeyPosition key) {
 
 }  // namespace
 
-PageKeys::PageKeys(ports::KeyBuffer& buffer) : buffer_(buffer) {
+PageKeys::PageKeys(console::KeyBuffer& buffer) : buffer_(buffer) {
   page_keys = this;
   page_listen_keys();
 }

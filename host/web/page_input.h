@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "console/ports/keys.h"
+#include "console/key_buffer.h"
 #include "console/ports/terminal.h"
 #include "host/pc_keyboard.h"
 
@@ -15,7 +15,7 @@ namespace gb::host {
 class PageKeys {
  public:
   // Listens to the page's key presses from now on.
-  explicit PageKeys(ports::KeyBuffer& buffer);
+  explicit PageKeys(console::KeyBuffer& buffer);
   ~PageKeys();
   PageKeys(const PageKeys&) = delete;
   PageKeys& operator=(const PageKeys&) = delete;
@@ -32,7 +32,7 @@ class PageKeys {
  private:
   void typed(ports::KeyEvent event);
 
-  ports::KeyBuffer& buffer_;
+  console::KeyBuffer& buffer_;
   PcKeyboard keyboard_;
   bool waiting_ = false;
 };

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "console/ports/sound.h"
+#include "console/ports/speaker.h"
+#include "host/sample_clock.h"
 #include "host/speaker_voice.h"
 #include "host/tick_sources.h"
 

@@ -1,0 +1,281 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "app/shortest_text.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <system_error>
+
+#include "console/library_gaps.h"
+#include "console/round_step.h"
+
+namespace gb::app {
+
+namespace {
+
+using console::bit_cast;
+using console::Wide;
+
+// value × 10^exponent.
+struct Digits {
+  std::uint64_t value;
+  int exponent;
+};
+
+std::to_chars_result copy_out(char* first, char* last, std::string_view text) {
+  if (text.size() > static_cast<std::size_t>(last - first)) return {last, std::errc::value_too_large};
+  std::memcpy(first, text.data(), text.size());
+  return {first + text.size(), std::errc{}};
+}
+
+constexpr int widest_power_of_ten = 38;
+constexpr std::array<Wide, widest_power_of_ten + 1> powers_of_ten = [] {
+  std::array<Wide, widest_power_of_ten + 1> p{};
+  p[0] = 1;
+  for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+  return p;
+}();
+
+// A bound on the bits of 10^n (log2 10 < 3.322).
+constexpr int bits_of_power_of_ten(int n) { return n * 3322 / 1000 + 1; }
+
+// The values that read back as one binary32: low..high around mid, all in
+// units of 2^unit, ends included when its significand is even (strtof
+// rounds a tie to even).  Below a power of two the next value down is half
+// as far away, so the interval is lopsided there.
+struct ReadBackInterval {
+  Wide low;
+  Wide mid;
+  Wide high;
+  int unit;
+  bool ends_included;
+};
+
+ReadBackInterval read_back_interval(float magnitude) {
+  const std::uint32_t bits = bit_cast<std::uint32_t>(magnitude);
+  const int biased = static_cast<int>(bits >> 23);
+  const std::uint32_t fraction = bits & 0x7FFFFFu;
+  const std::uint32_t significand = biased == 0 ? fraction : fraction | 0x800000u;
+  const int exponent = biased == 0 ? -149 : biased - 150;
+  const bool lopsided = fraction == 0 && biased > 1;
+  return {Wide{significand} * 4 - (lopsided ? 1 : 2), Wide{significand} * 4,
+          Wide{significand} * 4 + 2, exponent - 2, significand % 2 == 0};
+}
+
+// Whether digits_at(interval, k) works within 128 bits.
+bool fits_wide(const ReadBackInterval& r, int k) {
+  const int scale_up = std::max(r.unit, 0) + bits_of_power_of_ten(std::max(-k, 0));
+  const int scale_down = std::max(-r.unit, 0) + bits_of_power_of_ten(std::max(k, 0));
+  return std::max(-k, 0) <= widest_power_of_ten && std::max(k, 0) <= widest_power_of_ten &&
+         27 + scale_up <= 126 && scale_down <= 126;
+}
+
+// The digits d nearest to the value with d × 10^k reading back as it, if any.
+bool digits_at(const ReadBackInterval& r, int k, std::uint64_t& found) {
+  const Wide up = (Wide{1} << std::max(r.unit, 0)) * powers_of_ten[std::max(-k, 0)];
+  const Wide down = (Wide{1} << std::max(-r.unit, 0)) * powers_of_ten[std::max(k, 0)];
+  const Wide low = r.low * up;
+  const Wide high = r.high * up;
+  const Wide first = low / down + (low % down != 0 || !r.ends_included ? 1 : 0);
+  const Wide last = high / down - (high % down == 0 && !r.ends_included ? 1 : 0);
+  if (first > last) return false;
+  const Wide scaled = r.mid * up;
+  Wide nearest = scaled / down;
+  const Wide twice_rest = scaled % down * 2;
+  if (twice_rest > down || (twice_rest == down && nearest % 2 == 1)) ++nearest;  // a tie to even
+  found = static_cast<std::uint64_t>(std::clamp(nearest, first, last));
+  return true;
+}
+
+// The shortest digits come from the largest power of ten at which some digits
+// read back.  Digits exist at 10^-8 of the value's own power of ten, since
+// the interval is wider than that, and none at 10^2 above it.
+bool shortest_digits_exactly(float magnitude, Digits& shortest) {
+  const ReadBackInterval r = read_back_interval(magnitude);
+  const int estimate = static_cast<int>(std::floor(std::log10(static_cast<double>(magnitude))));
+  int low = estimate - 9;
+  int high = estimate + 2;
+  if (!fits_wide(r, low) || !fits_wide(r, high)) return false;
+  while (high - low > 1) {
+    const int mid = (low + high) / 2;
+    std::uint64_t ignored = 0;
+    (digits_at(r, mid, ignored) ? low : high) = mid;
+  }
+  digits_at(r, low, shortest.value);
+  shortest.exponent = low;
+  return true;
+}
+
+// Far out in the range the exact search would need more than 128 bits; there
+// printf's correctly rounded digits are tried at each count, and strtof says
+// whether they read back.
+float read_back(Digits d) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%llue%d", static_cast<unsigned long long>(d.value), d.exponent);
+  return std::strtof(text, nullptr);
+}
+
+Digits nearest_digits(float magnitude, int count) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.*e", count - 1, static_cast<double>(magnitude));
+  Digits d{0, 0};
+  const char* c = text;
+  for (; *c != 'e'; ++c) {
+    if (*c != '.') d.value = d.value * 10 + static_cast<std::uint64_t>(*c - '0');
+  }
+  d.exponent = static_cast<int>(std::strtol(c + 1, nullptr, 10)) - (count - 1);
+  return d;
+}
+
+// The next smaller decimal of count digits.
+Digits next_down(Digits d, int count) {
+  const auto smallest = static_cast<std::uint64_t>(powers_of_ten[static_cast<std::size_t>(count - 1)]);
+  if (d.value-- == smallest) {
+    d.value = smallest * 10 - 1;
+    --d.exponent;
+  }
+  return d;
+}
+
+// When the nearest digits do not read back, only their neighbour on the far
+// side of the value can: the interval reaches further there.
+bool round_trip_digits(float magnitude, int count, Digits& found) {
+  const Digits nearest = nearest_digits(magnitude, count);
+  const float nearest_value = read_back(nearest);
+  if (nearest_value == magnitude) {
+    found = nearest;
+    return true;
+  }
+  const Digits other =
+      nearest_value > magnitude ? next_down(nearest, count) : Digits{nearest.value + 1, nearest.exponent};
+  if (read_back(other) != magnitude) return false;
+  found = other;
+  return true;
+}
+
+Digits shortest_digits_by_printf(float magnitude) {
+  Digits found{};
+  for (int count = 1; !round_trip_digits(magnitude, count, found); ++count) {
+  }
+  return found;
+}
+
+// Most values the game keeps are whole numbers.  Below 2^24 one reads back
+// from its own digits and from no fewer, its neighbours being at most 1 away.
+bool whole_digits(float magnitude, Digits& d) {
+  if (magnitude >= 16777216.0f || magnitude != std::trunc(magnitude)) return false;
+  d = {static_cast<std::uint64_t>(magnitude), 0};
+  return true;
+}
+
+Digits shortest_digits(float magnitude) {
+  Digits d{};
+  if (!whole_digits(magnitude, d) && !shortest_digits_exactly(magnitude, d)) {
+    d = shortest_digits_by_printf(magnitude);
+  }
+  while (d.value % 10 == 0) {  // a whole number, or a neighbour one up
+    d.value /= 10;
+    ++d.exponent;
+  }
+  return d;
+}
+
+// The digits of value at text; their count.
+template <std::size_t size>
+std::size_t integer_text(char (&text)[size], std::uint64_t value) {
+  return static_cast<std::size_t>(std::to_chars(text, text + size, value).ptr - text);
+}
+
+struct Text {
+  std::array<char, 64> data;
+  std::size_t size = 0;
+  void push(char c) { data[size++] = c; }
+  void push(std::string_view s) {
+    for (char c : s) push(c);
+  }
+  void push_zeros(int n) {
+    while (n-- > 0) push('0');
+  }
+  std::string_view view() const { return {data.data(), size}; }
+};
+
+// Fixed notation of digits × 10^exponent, exponent < 0.
+void push_fraction(Text& text, std::string_view digits, int exponent) {
+  const int point = static_cast<int>(digits.size()) + exponent;  // digits before the decimal point
+  if (point > 0) {
+    text.push(digits.substr(0, static_cast<std::size_t>(point)));
+    text.push('.');
+    text.push(digits.substr(static_cast<std::size_t>(point)));
+  } else {
+    text.push("0.");
+    text.push_zeros(-point);
+    text.push(digits);
+  }
+}
+
+void push_scientific(Text& text, std::string_view digits, int exponent) {
+  const int e = exponent + static_cast<int>(digits.size()) - 1;
+  text.push(digits[0]);
+  if (digits.size() > 1) {
+    text.push('.');
+    text.push(digits.substr(1));
+  }
+  text.push(e < 0 ? "e-" : "e+");
+  if (std::abs(e) < 10) text.push('0');
+  char power[4];
+  text.push({power, integer_text(power, static_cast<std::uint64_t>(std::abs(e)))});
+}
+
+int exponent_length(int e) { return e <= -100 || e >= 100 ? 3 : 2; }
+
+}  // namespace
+
+std::to_chars_result shortest_text_without_to_chars(char* first, char* last, float value) {
+  if (std::isinf(value)) return copy_out(first, last, value < 0 ? "-inf" : "inf");
+  if (std::isnan(value)) return copy_out(first, last, std::signbit(value) ? "-nan" : "nan");
+  Text text;
+  if (std::signbit(value)) text.push('-');
+  const float magnitude = std::fabs(value);
+  if (magnitude == 0.0f) {
+    text.push('0');
+    return copy_out(first, last, text.view());
+  }
+  const Digits d = shortest_digits(magnitude);
+  char digit_text[24];
+  const std::string_view digits(digit_text, integer_text(digit_text, d.value));
+  const int count = static_cast<int>(digits.size());
+  const int point = count + d.exponent;
+  const int fixed_length = d.exponent >= 0 ? point : point > 0 ? count + 1 : 2 - point + count;
+  const int scientific_length = count + (count > 1 ? 1 : 0) + 2 + exponent_length(point - 1);
+  if (fixed_length > scientific_length) {
+    push_scientific(text, digits, d.exponent);
+  } else if (d.exponent >= 0) {
+    // A whole number in fixed notation is written exactly, not as its
+    // shortest digits padded with zeros.
+    char whole[24];
+    text.push({whole, integer_text(whole, static_cast<std::uint64_t>(magnitude))});
+  } else {
+    push_fraction(text, digits, d.exponent);
+  }
+  return copy_out(first, last, text.view());
+}
+
+#if defined(__cpp_lib_to_chars)
+
+std::to_chars_result shortest_text(char* first, char* last, float value) {
+  return std::to_chars(first, last, value);
+}
+
+#else
+
+std::to_chars_result shortest_text(char* first, char* last, float value) {
+  return shortest_text_without_to_chars(first, last, value);
+}
+#endif
+
+}  // namespace gb::app

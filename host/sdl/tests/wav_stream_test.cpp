@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The WAV file of --wav: playable at every moment, and the window's stream of
+// it, which keeps the disk off the audio device's thread.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "host/sdl/wav_stream.h"
+#include "host/wav_file.h"
+#include "testing/temp_dir.h"
+
+namespace gb::host {
+namespace {
+
+std::string read_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::uint32_t u32_at(const std::string& b, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<std::uint8_t>(b[at + static_cast<std::size_t>(i)]);
+  return v;
+}
+
+std::vector<std::int16_t> samples_of(const std::string& b) {
+  std::vector<std::int16_t> s((b.size() - 44) / 2);
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    s[i] = static_cast<std::int16_t>(static_cast<std::uint8_t>(b[44 + 2 * i]) |
+                                     static_cast<std::uint8_t>(b[45 + 2 * i]) << 8);
+  }
+  return s;
+}
+
+struct TempPath {
+  test_support::TempDir dir;
+  std::string path = dir.path("sound.wav");
+};
+
+TEST(WavFile, IsPlayableAfterEveryBlock) {
+  TempPath file;
+  WavFile wav(file.path);
+  std::string bytes = read_bytes(file.path);
+  ASSERT_EQ(bytes.size(), 44u);
+  EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+  EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
+  EXPECT_EQ(u32_at(bytes, 16), 16u);
+  EXPECT_EQ(u32_at(bytes, 20), 0x00010001u);  // PCM, mono
+  EXPECT_EQ(u32_at(bytes, 24), 48000u);
+  EXPECT_EQ(u32_at(bytes, 28), 96000u);
+  EXPECT_EQ(u32_at(bytes, 32), 0x00100002u);
+  EXPECT_EQ(bytes.substr(36, 4), "data");
+  for (int block = 1; block <= 3; ++block) {
+    std::vector<float> samples(3000, 0.5f);
+    ASSERT_TRUE(wav.append(samples.data(), static_cast<int>(samples.size())));
+    bytes = read_bytes(file.path);
+    EXPECT_EQ(bytes.size(), 44u + 6000u * static_cast<unsigned>(block));
+    EXPECT_EQ(u32_at(bytes, 4), bytes.size() - 8);
+    EXPECT_EQ(u32_at(bytes, 40), bytes.size() - 44);
+  }
+}
+
+TEST(WavFile, SamplesAreRoundedAndClipped) {
+  TempPath file;
+  {
+    WavFile wav(file.path);
+    const std::vector<float> samples = {0.0f, 1.0f, -1.0f, 2.5f, -7.0f, 0.5f, -0.5f, 1.0f / 32767};
+    ASSERT_TRUE(wav.append(samples.data(), static_cast<int>(samples.size())));
+  }
+  const std::vector<std::int16_t> expected = {0, 32767, -32767, 32767, -32767, 16384, -16383, 1};
+  EXPECT_EQ(samples_of(read_bytes(file.path)), expected);
+}
+
+// A file system that fills up part-way: a file size limit makes the writes
+// past it fail as a full disk would.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, SIG_DFL);
+  }
+
+ private:
+  rlimit saved_{};
+};
+
+TEST(WavFile, AFailedWriteIsReportedWithItsReasonAndTheFileStaysPlayable) {
+  TempPath file;
+  std::vector<float> samples(1000, 0.25f);
+  {
+    const FileSizeLimit limit(44 + 2 * 1500);
+    WavFile wav(file.path);
+    EXPECT_TRUE(wav.append(samples.data(), 1000));
+    EXPECT_FALSE(wav.append(samples.data(), 1000));
+    EXPECT_NE(wav.error().find(file.path), std::string::npos) << wav.error();
+    EXPECT_NE(wav.error().find(std::strerror(EFBIG)), std::string::npos) << wav.error();
+    EXPECT_FALSE(wav.append(samples.data(), 1000)) << "it stays failed";
+  }
+  const std::string bytes = read_bytes(file.path);
+  EXPECT_EQ(u32_at(bytes, 40), 2000u) << "the header holds what was written whole";
+}
+
+TEST(WavFile, AFileWhoseHeaderCannotBeWrittenIsRefused) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  try {
+    WavFile wav("/dev/full");
+    ADD_FAILURE() << "made";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("No space left on device"), std::string::npos) << e.what();
+  }
+}
+
+TEST(WavFile, APlaceThatCannotBeWrittenIsRefusedAtOnce) {
+  EXPECT_THROW(WavFile("/nonexistent-dir/x.wav"), std::runtime_error);
+}
+
+// Blocks of the device's size, more of them than the ring holds, all arrive
+// in order.
+TEST(WavStream, EverySampleReachesTheFileInOrder) {
+  TempPath file;
+  WavFile wav(file.path);
+  constexpr int block = 512;
+  constexpr int blocks = 400;  // 204800 samples: the ring wraps three times
+  {
+    WavStream stream(wav);
+    std::vector<float> samples(block);
+    for (int b = 0; b < blocks; ++b) {
+      for (int i = 0; i < block; ++i) samples[static_cast<std::size_t>(i)] = static_cast<float>((b * block + i) % 30000) / 32767.0f;
+      stream.push(samples.data(), block);
+      // As a device thread would: a block every now and then, not all at once.
+      if (b % 64 == 63) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(stream.finish(), "");
+  }
+  const std::vector<std::int16_t> s = samples_of(read_bytes(file.path));
+  ASSERT_EQ(s.size(), static_cast<std::size_t>(block * blocks));
+  for (std::size_t i = 0; i < s.size(); ++i) ASSERT_EQ(s[i], static_cast<std::int16_t>(i % 30000)) << i;
+}
+
+TEST(WavStream, ADiskThatFailsIsReportedWhenTheStreamEnds) {
+  TempPath file;
+  const FileSizeLimit limit(44 + 2 * 600);
+  WavFile wav(file.path);
+  WavStream stream(wav);
+  std::vector<float> samples(512, 0.1f);
+  for (int i = 0; i < 4; ++i) stream.push(samples.data(), 512);
+  EXPECT_NE(stream.finish().find(std::strerror(EFBIG)), std::string::npos);
+}
+
+}  // namespace
+}  // namespace gb::host
