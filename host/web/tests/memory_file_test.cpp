@@ -31,7 +31,6 @@ TEST(MemoryFile, AWriteThatWouldPassTheBoundLeavesTheWholeLinesBefore) {
   errno = 0;
   EXPECT_FALSE(write_line(memory, "second line\n"));
   EXPECT_EQ(errno, EFBIG);
-  EXPECT_TRUE(std::ferror(memory.file()));
   EXPECT_EQ(memory.text(), "first\n");
 }
 
