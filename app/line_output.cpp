@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -23,8 +24,12 @@ int write_stream(std::FILE* file, std::string_view bytes) {
 
 }  // namespace
 
-LineOutput::LineOutput(std::FILE* file, std::string name)
-    : file_(file), fd_(::fileno(file)), name_(std::move(name)) {
+LineOutput::LineOutput(std::FILE* file, std::string name, std::size_t block_size)
+    : file_(file),
+      fd_(::fileno(file)),
+      name_(std::move(name)),
+      block_(block_size > 0 ? std::make_unique<char[]>(block_size) : nullptr),
+      block_size_(block_size) {
   if (fd_ >= 0) {
     std::fflush(file_);
     whole_ = ::lseek(fd_, 0, SEEK_CUR);
@@ -34,15 +39,37 @@ LineOutput::LineOutput(std::FILE* file, std::string name)
 
 bool LineOutput::write(std::string_view line) {
   if (failed()) return false;
-  const int error = fd_ >= 0 ? host::write_whole(fd_, line) : write_stream(file_, line);
+  if (block_size_ == 0) return write_now(line);
+  if (line.size() > block_size_ - block_used_ && !flush()) return false;
+  if (line.size() > block_size_) return write_now(line);  // a line longer than a block, alone
+  std::memcpy(block_.get() + block_used_, line.data(), line.size());
+  block_used_ += line.size();
+  return true;
+}
+
+bool LineOutput::flush() {
+  if (failed()) return false;
+  if (block_used_ == 0) return true;
+  const std::size_t used = block_used_;
+  block_used_ = 0;
+  return write_now({block_.get(), used});
+}
+
+bool LineOutput::write_now(std::string_view bytes) {
+  const int error = fd_ >= 0 ? host::write_whole(fd_, bytes) : write_stream(file_, bytes);
   if (error == 0) {
-    if (whole_ >= 0) whole_ += static_cast<off_t>(line.size());
+    if (whole_ >= 0) whole_ += static_cast<off_t>(bytes.size());
     return true;
   }
   struct stat info {};
   if (whole_ >= 0 && ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) {
-    // The bytes of the cut line that did reach the file are not a line.
-    if (::ftruncate(fd_, whole_) == 0) ::lseek(fd_, whole_, SEEK_SET);
+    // Of the cut write, the whole lines that reached the file stay; the
+    // part of a line after them goes.
+    const auto reached = static_cast<std::size_t>(
+        std::clamp<off_t>(info.st_size - whole_, 0, static_cast<off_t>(bytes.size())));
+    const std::size_t last_end = bytes.substr(0, reached).rfind('\n');
+    const off_t kept = whole_ + (last_end == std::string_view::npos ? 0 : static_cast<off_t>(last_end + 1));
+    if (::ftruncate(fd_, kept) == 0) ::lseek(fd_, kept, SEEK_SET);
   }
   failure_.assign(name_).append(": ").append(std::strerror(error));
   return false;

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// A file of whole lines: each line reaches the file in one write or not at
-// all, so that a full disk leaves the file ending on a whole line.
+// A file of whole lines: each line, or each block of whole lines, reaches the
+// file in one write or not at all, so that a full disk or a crash leaves the
+// file ending on a whole line.
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -22,22 +24,31 @@ class LineOutput {
  public:
   // `name` names the file in the message of a failed write.  Lines go
   // straight to the file's descriptor, in order with anything else written
-  // to it (the error report on standard output).
-  LineOutput(std::FILE* file, std::string name);
+  // to it (the error report on standard output), each in a write of its own;
+  // with a block size, they gather in a block of whole lines made here, and
+  // flush() or a full block writes them.
+  LineOutput(std::FILE* file, std::string name, std::size_t block_size = 0);
 
-  // False once a write has failed.  The part of the failed line that reached
-  // a regular file is cut off again, and nothing is written after it.
+  // False once a write has failed.  The part of the failed line or block that
+  // reached a regular file is cut off again, and nothing is written after it.
   bool write(std::string_view line);
+  // Writes the lines that the block holds; false once a write has failed.
+  bool flush();
   bool failed() const { return !failure_.empty(); }
   // "PATH: reason", empty while every write succeeded.
   const std::string& failure() const { return failure_; }
 
  private:
+  bool write_now(std::string_view bytes);
+
   std::FILE* file_;
   int fd_;  // -1 for a stream in memory
   std::string name_;
   off_t whole_ = -1;  // bytes of whole lines in the file, -1 where it cannot seek
   std::string failure_;
+  std::unique_ptr<char[]> block_;
+  std::size_t block_size_;
+  std::size_t block_used_ = 0;
 };
 
 }  // namespace gb::app

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "app/runner.h"
-#include "host/headless/stdio_terminal.h"
+#include "host/stdio_terminal.h"
 
 namespace gb::app {
 

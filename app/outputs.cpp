@@ -13,6 +13,7 @@
 #include <iostream>
 
 #include "app/frames.h"
+#include "host/file_identity.h"
 #include "host/png_writer.h"
 
 namespace gb::app {
@@ -30,37 +31,9 @@ std::string system_reason(const std::string& path, int error = errno) {
   return path + ": " + std::strerror(error);
 }
 
-// Which file a path names: the device and inode of a regular file that
-// exists, or those of the folder that is to hold a file not made yet, with
-// its name there.  Two names of one file (a link, "./x" and "x") agree.
-struct FileIdentity {
-  bool comparable = false;  // a regular file, or one yet to be made
-  dev_t device = 0;
-  ino_t inode = 0;
-  std::string name;  // in the folder, for a file not made yet
-  bool same_as(const FileIdentity& other) const {
-    return comparable && other.comparable && device == other.device && inode == other.inode &&
-           name == other.name;
-  }
-};
-
-FileIdentity identity_of(const struct stat& info, std::string name = {}) {
-  return {true, info.st_dev, info.st_ino, std::move(name)};
-}
-
 // "-" is the process's standard input or output, as given by `stream`.
-FileIdentity identity_of(const std::string& path, int stream) {
-  struct stat info {};
-  if (path == "-") {
-    if (::fstat(stream, &info) == 0 && S_ISREG(info.st_mode)) return identity_of(info);
-    return {};
-  }
-  if (::stat(path.c_str(), &info) == 0) return S_ISREG(info.st_mode) ? identity_of(info) : FileIdentity{};
-  if (errno != ENOENT) return {};
-  const fs::path given(path);
-  const fs::path folder = given.has_parent_path() ? given.parent_path() : fs::path(".");
-  if (::stat(folder.c_str(), &info) != 0) return {};
-  return identity_of(info, given.filename().string());
+host::FileIdentity identity_of(const std::string& path, int stream) {
+  return path == "-" ? host::stream_identity(stream) : host::file_identity(path);
 }
 
 struct Role {
@@ -83,7 +56,7 @@ std::array<Role, 6> roles_of(const Options& options) {
 // hold two outputs mixed.
 bool check_distinct(const Options& options) {
   const std::array<Role, 6> roles = roles_of(options);
-  FileIdentity identities[std::size(roles)];
+  host::FileIdentity identities[std::size(roles)];
   for (std::size_t i = 0; i < std::size(roles); ++i) {
     if (roles[i].path.empty()) continue;
     identities[i] = identity_of(roles[i].path, roles[i].stream);
@@ -132,16 +105,15 @@ bool is_frame_or_partial_name(std::string_view name) {
 // An output yet to be made under a frame's name in the frames' folder would
 // be overwritten by that frame, or overwrite it.  The folder exists by now.
 bool check_apart_from_frames(const Options& options) {
-  struct stat frames {};
-  if (options.frames.empty() || ::stat(options.frames.c_str(), &frames) != 0) return true;
+  if (options.frames.empty()) return true;
+  const host::FileIdentity frames = host::folder_identity(options.frames);
+  if (!frames.comparable) return true;
   for (const Role& role : roles_of(options)) {
     if (role.stream != STDOUT_FILENO || role.path.empty() || role.path == "-") continue;
     const fs::path path(role.path);
     if (!is_frame_or_partial_name(path.filename().string())) continue;
-    struct stat folder {};
     const fs::path base = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    if (::stat(base.c_str(), &folder) == 0 && folder.st_dev == frames.st_dev &&
-        folder.st_ino == frames.st_ino)
+    if (host::folder_identity(base.string()).same_as(frames))
       return report(std::string("--frames and ") + role.option + " name the same file: " + role.path);
   }
   return true;

@@ -190,7 +190,7 @@ ExitStatus play_in_real_time(const PageRequest& request, const KeyScript& script
   if (live) keys.emplace(buffer);
   host::PageTerminal terminal(keys ? &*keys : nullptr);
   host::PageDisplay display(options.fps);
-  host::PageSound sound(options.volume, options.speaker);
+  host::PageSound sound(host::page_speaker_choice());
   host::LocalClock local_time;
   host::SeededClock time(local_time, script.seeds);
   const PageTrace trace(request.trace);
@@ -208,7 +208,6 @@ ExitStatus play_in_real_time(const PageRequest& request, const KeyScript& script
   return play_game(runtime,
                    {.display = display,
                     .buffer = buffer,
-                    .keys = buffer,
                     .ticks = sound.ticks(),
                     .speaker = sound.speaker(),
                     .time = time},
@@ -234,7 +233,7 @@ ExitStatus replay(const PageRequest& request, const KeyScript& script) {
   console::Runtime runtime(terminal, false);
   return play_game(
       runtime,
-      {.display = display, .buffer = buffer, .keys = buffer, .ticks = clock, .speaker = speaker, .time = clock},
+      {.display = display, .buffer = buffer, .ticks = clock, .speaker = speaker, .time = clock},
       options, script, files);
 }
 

@@ -15,7 +15,7 @@ struct Services {
   Services(Hosts hosts, const Options& options, const KeyScript& script, const RunFiles& files)
       : screen(hosts.display),
         observer(options, script, files, screen, hosts),
-        keyboard(observer.key_source()),
+        keyboard(hosts.buffer),
         sound(hosts.ticks, hosts.speaker, &observer),
         clock(hosts.time, &observer),
         console{screen, keyboard, sound, random, clock} {}
@@ -31,6 +31,8 @@ struct Services {
 };
 
 void register_shutdown_steps(console::Runtime& runtime, Services& services, Hosts hosts) {
+  runtime.register_shutdown(console::ShutdownSlot::outputs_out,
+                            [&services] { services.observer.flush_trace(); });
   runtime.register_shutdown(console::ShutdownSlot::sound_off, [&services] {
     services.observer.end_recording();
     services.sound.stop_player();
@@ -60,23 +62,18 @@ RunObserver::RunObserver(const Options& options, const KeyScript& script, const 
       // A window's WAV file is written on a thread of its own, and what went
       // wrong is told when the device closes.
       wav_(options.headless ? files.wav : nullptr),
-      keys_(hosts.keys),
       write_page_(files.write_page),
-      passes_begun_(files.passes_begun) {
+      passes_begun_(files.passes_begun),
+      on_wall_clock_(!options.headless) {
   if (files.trace != nullptr) trace_.emplace(files.trace, output_name(options.trace));
   if (files.record != nullptr) {
-    recorder_.emplace(files.record, output_name(options.record), hosts.keys);
+    recorder_.emplace(files.record, output_name(options.record));
     hosts.buffer.set_listener(&*recorder_);
   }
   if (!options.frames.empty()) frames_.emplace(options.frames, files.write_page);
   if (files.frames_list != nullptr && hosts.virtual_clock != nullptr)
     frames_list_.emplace(files.frames_list, output_name(options.frames_list), options.frames_list,
                          options.frames, *hosts.virtual_clock);
-}
-
-ports::KeySource& RunObserver::key_source() {
-  if (recorder_) return *recorder_;
-  return keys_;
 }
 
 void RunObserver::pass_begins(std::int64_t index) {
@@ -88,6 +85,7 @@ void RunObserver::pass_begins(std::int64_t index) {
 
 bool RunObserver::pass_ended(const game::PassReport& report) {
   if (trace_) trace_->pass_ended(report);
+  if (on_wall_clock_) flush_trace_on_time();
   if (frames_ && report.end == game::PassEnd::shown) {
     try {
       frames_->write(report.index, screen_.visible_page().pixels);
@@ -109,6 +107,26 @@ void RunObserver::seed_read(console::Single value) {
 void RunObserver::sound_queued(const console::SoundEntry& entry) {
   if (trace_) trace_->sound_queued(entry);
   end_on_failed_output();
+}
+
+// Headless, a sound wait passes on the virtual clock at once: only a run on
+// the wall clock stands still there.
+void RunObserver::sound_wait() {
+  if (!on_wall_clock_) return;
+  flush_trace();
+  end_on_failed_output();
+}
+
+void RunObserver::flush_trace() {
+  if (trace_) trace_->flush();
+}
+
+void RunObserver::flush_trace_on_time() {
+  constexpr auto interval = std::chrono::milliseconds(100);
+  const auto now = std::chrono::steady_clock::now();
+  if (now - trace_flushed_at_ < interval) return;
+  trace_flushed_at_ = now;
+  flush_trace();
 }
 
 // Called from the game's own steps only, where unwinding to the runtime is
@@ -140,6 +158,10 @@ void RunObserver::fail(std::string reason) {
 }
 
 console::ExitStatus RunObserver::finish(console::ExitStatus status) {
+  if (trace_) {
+    trace_->flush();
+    if (trace_->output().failed()) fail(trace_->output().failure());
+  }
   if (frames_list_) {
     frames_list_->run_ended();
     if (frames_list_->output().failed()) fail(frames_list_->output().failure());

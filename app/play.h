@@ -4,6 +4,7 @@
 // Every host's runner shares it, the page's too.
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -43,7 +44,6 @@ struct RunFiles {
 struct Hosts {
   ports::Display& display;
   console::KeyBuffer& buffer;  // where key events wait, scripted or live
-  ports::KeySource& keys;    // what the keyboard service takes them from
   ports::TickSource& ticks;
   ports::Speaker& speaker;
   ports::TimeSource& time;
@@ -58,14 +58,17 @@ class RunObserver final : public game::PassObserver, public console::Events {
   RunObserver(const Options& options, const KeyScript& script, const RunFiles& files,
               const console::Screen& screen, Hosts hosts);
 
-  // What the keyboard service polls: through the recorder when there is one.
-  ports::KeySource& key_source();
-
   void pass_begins(std::int64_t index) override;
   bool pass_ended(const game::PassReport& report) override;
   void seed_read(console::Single value) override;
   void sound_queued(const console::SoundEntry& entry) override;
+  // The game may stand still here for a while: the trace is written out in
+  // a run on the wall clock.
+  void sound_wait() override;
 
+  // Writes out the lines the trace holds back (before the error report and
+  // at the start of shutdown).
+  void flush_trace();
   // At the start of shutdown: nothing later is part of the game played.
   void end_recording();
   // The visible page as the run leaves it, before the display goes back.
@@ -77,6 +80,8 @@ class RunObserver final : public game::PassObserver, public console::Events {
 
  private:
   void fail(std::string reason);
+  // In a run on the wall clock, the trace is written out at least this often.
+  void flush_trace_on_time();
   // Throws OutputFailure once the trace, the recording, the frames list or a
   // headless run's WAV file could not be written.
   void end_on_failed_output() const;
@@ -89,10 +94,13 @@ class RunObserver final : public game::PassObserver, public console::Events {
   std::optional<FrameWriter> frames_;
   std::optional<FrameList> frames_list_;
   const host::WavFile* wav_;
-  ports::KeySource& keys_;
   PageWriter write_page_;
   std::int64_t* passes_begun_;
   std::string failure_;
+  // A run on the wall clock (a window) flushes its trace every 100 ms and at
+  // every sound wait; a headless one only when the block is full and at the end.
+  bool on_wall_clock_;
+  std::chrono::steady_clock::time_point trace_flushed_at_{};
 };
 
 // Creates the console services on the hosts, registers their shutdown steps

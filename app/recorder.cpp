@@ -48,11 +48,6 @@ void Recorder::write_key(std::int64_t pass, ports::KeyEvent event) {
   end_line();
 }
 
-void Recorder::poll_begins() {
-  keys_.poll_begins();
-  polled_ = true;
-}
-
 void Recorder::end_line() {
   line_.append('\n');
   line_.write_to(output_);

@@ -17,13 +17,12 @@
 
 namespace gb::app {
 
-// Sits between the keyboard service and the key source, so that it knows
-// whether the current pass has polled yet.
-class Recorder final : public ports::KeyListener, public ports::KeySource {
+// Listens to the keyboard buffer: the keys that enter it, and whether the
+// current pass has polled yet.
+class Recorder final : public ports::KeyListener {
  public:
   // `name` names the file when a write fails.
-  Recorder(std::FILE* file, std::string name, ports::KeySource& keys)
-      : output_(file, std::move(name)), keys_(keys) {}
+  Recorder(std::FILE* file, std::string name) : output_(file, std::move(name)) {}
 
   void pass_begins(std::int64_t index);
   void seed_read(console::Single value);
@@ -34,15 +33,13 @@ class Recorder final : public ports::KeyListener, public ports::KeySource {
   const LineOutput& output() const { return output_; }
 
   void key_buffered(ports::KeyEvent event) override;
-  void poll_begins() override;
-  bool take_key(ports::KeyEvent& event) override { return keys_.take_key(event); }
+  void poll_begins() override { polled_ = true; }
 
  private:
   void write_key(std::int64_t pass, ports::KeyEvent event);
   void end_line();
 
   LineOutput output_;
-  ports::KeySource& keys_;
   LineBuffer line_;
   std::int64_t pass_ = 0;
   std::int64_t passes_ = 0;  // passes begun

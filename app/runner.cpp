@@ -8,7 +8,7 @@
 #include "app/outputs.h"
 #include "host/png_writer.h"
 #include "host/headless/rendered_speaker.h"
-#include "host/headless/stdio_terminal.h"
+#include "host/stdio_terminal.h"
 #include "host/virtual_clock.h"
 #include "host/stop_signals.h"
 
@@ -19,12 +19,11 @@ namespace {
 using console::ExitStatus;
 
 // The virtual clock is a headless run's ticks, time of day and frame times;
-// the keys it plays come straight from the buffer that the script fills.
+// the keys it plays are those the script puts in the buffer.
 Hosts headless_hosts(ports::Display& display, console::KeyBuffer& buffer, host::VirtualClock& clock,
                      ports::Speaker& speaker) {
   return {.display = display,
           .buffer = buffer,
-          .keys = buffer,
           .ticks = clock,
           .speaker = speaker,
           .time = clock,

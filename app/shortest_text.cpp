@@ -265,17 +265,26 @@ std::to_chars_result shortest_text_without_to_chars(char* first, char* last, flo
   return copy_out(first, last, text.view());
 }
 
+namespace {
+
+// A whole number below 10^5 in magnitude, but not -0: its digits in fixed
+// notation are never longer than the scientific form (10000 and 1e+04 tie,
+// and a tie is fixed), so they are the shortest text.  Most values of a
+// trace are such numbers, and an integer is much quicker to write.
+bool small_whole_number(float value) {
+  return value > -100000.0f && value < 100000.0f &&
+         value == static_cast<float>(static_cast<int>(value)) && !(value == 0 && std::signbit(value));
+}
+
+}  // namespace
+
+std::to_chars_result shortest_text(char* first, char* last, float value) {
+  if (small_whole_number(value)) return std::to_chars(first, last, static_cast<int>(value));
 #if defined(__cpp_lib_to_chars)
-
-std::to_chars_result shortest_text(char* first, char* last, float value) {
   return std::to_chars(first, last, value);
-}
-
 #else
-
-std::to_chars_result shortest_text(char* first, char* last, float value) {
   return shortest_text_without_to_chars(first, last, value);
-}
 #endif
+}
 
 }  // namespace gb::app

@@ -76,7 +76,7 @@ void TraceWriter::seed_read(console::Single value) {
 
 void TraceWriter::sound_queued(const console::SoundEntry& entry) {
   line_.append("{\"sound\":[");
-  line_.append_int(entry.kind);
+  line_.append_int(static_cast<int>(entry.kind));
   line_.append(',');
   line_.append_int(entry.duration);
   line_.append(',');

@@ -10,7 +10,7 @@
 
 #include "app/runner.h"
 #include "game/icon.h"
-#include "host/headless/stdio_terminal.h"
+#include "host/stdio_terminal.h"
 #include "host/sdl/audio.h"
 #include "host/local_clock.h"
 #include "host/sdl/quiet_libraries.h"
@@ -93,15 +93,14 @@ RunResult run_window(const Options& options, const KeyScript& script, const RunF
   }
   if (!options.keys.empty()) window->set_live_keys(false);
   host::AudioOutput audio(audio_options(options, files.wav));
-  audio.set_wait_check(*window);
+  audio.set_wait_check(window->wait_check());
   host::LocalClock local_clock;
   SeededTime time(script.seeds, local_clock);
-  console::Runtime runtime(*window, true);
+  console::Runtime runtime(window->terminal(), true);
   const console::ExitStatus status =
       play_game(runtime,
                 {.display = *window,
                  .buffer = buffer,
-                 .keys = *window,  // which brings in the window's events as a poll begins
                  .ticks = audio.ticks(),
                  .speaker = audio.speaker(),
                  .time = time},

@@ -23,7 +23,7 @@
 #include "console/process.h"
 #include "game/loop.h"
 #include "host/headless/headless_display.h"
-#include "host/headless/stdio_terminal.h"
+#include "host/stdio_terminal.h"
 #include "host/virtual_clock.h"
 
 namespace {

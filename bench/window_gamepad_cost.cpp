@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "no virtual pad: %s\n", SDL_GetError());
       return 1;
     }
-    window.poll_begins();  // the window opens the pad
+    keys.poll_begins();  // the window opens the pad
     SDL_JoystickSetVirtualButton(SDL_JoystickOpen(device), SDL_CONTROLLER_BUTTON_DPAD_LEFT, 1);
   }
   // A ball of 8 by 8 pixels moving over the page, as in play.
@@ -63,8 +63,8 @@ int main(int argc, char** argv) {
     const int at = frame % (gb::ports::page_height - 8);
     for (int y = at; y < at + 8; ++y) std::memset(&page[y * gb::ports::page_width + at], 1, 8);
     gb::ports::KeyEvent event;
-    window.poll_begins();
-    while (window.take_key(event)) ++taken;
+    keys.poll_begins();
+    while (keys.take_key(event)) ++taken;
     window.show(page);
   }
   const double cpu = processor_seconds() - start_cpu;

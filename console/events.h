@@ -15,6 +15,8 @@ class Events {
   virtual void seed_read(Single value) { (void)value; }
   // A sound entry, at the moment it is appended to the queue.
   virtual void sound_queued(const SoundEntry& entry) { (void)entry; }
+  // The game is about to wait for the sound player to take an entry.
+  virtual void sound_wait() {}
 };
 
 }  // namespace gb::console

@@ -234,23 +234,23 @@ void Sound::play_note(Reader& reader, MusicCall& call, int frequency, bool lengt
     return;
   }
   const Articulated parts = articulate(units, settings_.articulation);
-  enqueue_retrying(note_kind, frequency, parts.sounding, call);
-  if (parts.gap > 0) enqueue_retrying(gap_kind, 0, parts.gap, call);
+  enqueue_retrying(SoundKind::note, frequency, parts.sounding, call);
+  if (parts.gap > 0) enqueue_retrying(SoundKind::gap, 0, parts.gap, call);
 }
 
 void Sound::queue_rest(std::uint32_t units, MusicCall& call) {
-  enqueue_retrying(note_kind, 0, units, call);
+  enqueue_retrying(SoundKind::note, 0, units, call);
 }
 
 // A full queue takes the command back until it fits.  Retrying one entry at a
 // time is the same as reading the command again: the entries already queued
 // (a note's sounding part) are not queued twice.
-void Sound::enqueue_retrying(std::uint8_t kind, int frequency, std::uint32_t units,
+void Sound::enqueue_retrying(SoundKind kind, int frequency, std::uint32_t units,
                              MusicCall& call) {
   for (;;) {
     switch (queue_.enqueue_entry(kind, frequency, units)) {
       case SoundQueue::Enqueue::accepted:
-        if (kind == note_kind) call.note_queued = true;
+        if (kind == SoundKind::note) call.note_queued = true;
         return;
       case SoundQueue::Enqueue::bad_frequency:
         illegal_function_call();
@@ -297,12 +297,8 @@ void Sound::play_tone(std::int16_t frequency, Single duration) {
                          : static_cast<std::uint32_t>(to_integer(rounded));
   if (units == 0) return;
   if (settings_.sound_mode == MusicSettings::Mode::foreground) wait_until_quiet();
-  for (;;) {
-    const auto result = queue_.enqueue_entry(note_kind, frequency, units);
-    if (result == SoundQueue::Enqueue::accepted) break;
-    if (result == SoundQueue::Enqueue::bad_frequency) illegal_function_call();
-    wait_for_player();
-  }
+  MusicCall call;
+  enqueue_retrying(SoundKind::note, frequency, units, call);
   queue_.start_player();
 }
 

@@ -38,7 +38,7 @@ class Sound {
  private:
   // What one play_music call has done so far.
   struct MusicCall {
-    bool note_queued = false;    // a kind-1 entry of this call is in the queue
+    bool note_queued = false;    // a note entry of this call is in the queue
     bool start_checked = false;  // the queue was found full, or the string ended
   };
   class Reader;
@@ -48,7 +48,7 @@ class Sound {
   // A note letter may be followed by its own length; N only after a ";".
   void play_note(Reader& reader, MusicCall& call, int frequency, bool length_follows = true);
   void queue_rest(std::uint32_t units, MusicCall& call);
-  void enqueue_retrying(std::uint8_t kind, int frequency, std::uint32_t units, MusicCall& call);
+  void enqueue_retrying(SoundKind kind, int frequency, std::uint32_t units, MusicCall& call);
   void start_once(MusicCall& call);
   void wait_until_quiet();
   void wait_for_player();

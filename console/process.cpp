@@ -211,6 +211,7 @@ ExitStatus Runtime::startup_failure(ErrorCode code, std::string_view host_reason
 }
 
 ExitStatus Runtime::report_failure(const RunTimeError& error) {
+  run_slot(ShutdownSlot::outputs_out);
   write_failure(terminal_, error);
   const FailureKind kind = failure_kind(error.code);
   shutdown(kind == FailureKind::run_time);
@@ -220,6 +221,7 @@ ExitStatus Runtime::report_failure(const RunTimeError& error) {
 void Runtime::shutdown(bool with_prompt) {
   if (shut_down_) return;
   shut_down_ = true;
+  run_slot(ShutdownSlot::outputs_out);
   run_slot(ShutdownSlot::sound_off);
   if (with_prompt) exit_prompt();
   run_slot(ShutdownSlot::display_back);

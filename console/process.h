@@ -66,7 +66,9 @@ std::string_view message_text(ErrorCode code);
 
 // The steps that give the machine back, in the order shutdown runs them; the
 // exit prompt after a run-time error comes between sound_off and display_back.
-enum class ShutdownSlot { sound_off, display_back, input_back };
+// outputs_out writes out what outputs hold back; it runs before the error
+// report too, which may go to the same standard output.
+enum class ShutdownSlot { outputs_out, sound_off, display_back, input_back };
 
 // The process around the game: runs it, and ends it in order whichever way it
 // stops.  Writes the error report and the exit prompt to the terminal.
@@ -96,7 +98,7 @@ class Runtime {
 
   ports::Terminal& terminal_;
   bool exit_prompt_allowed_;
-  std::array<std::function<void()>, 3> slots_;
+  std::array<std::function<void()>, 4> slots_;
   bool shut_down_ = false;
 };
 

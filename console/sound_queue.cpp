@@ -24,9 +24,9 @@ SoundQueue::SoundQueue(ports::TickSource& ticks, ports::Speaker& speaker, Events
 
 SoundQueue::~SoundQueue() { stop_player(); }
 
-SoundQueue::Enqueue SoundQueue::enqueue_entry(std::uint8_t kind, int frequency,
+SoundQueue::Enqueue SoundQueue::enqueue_entry(SoundKind kind, int frequency,
                                               std::uint32_t units) {
-  if (kind == gap_kind) frequency = 0;
+  if (kind == SoundKind::gap) frequency = 0;
   const bool bad = frequency != 0 && (frequency < lowest_frequency || frequency > 32767);
   SoundEntry entry;
   entry.kind = kind;
@@ -38,14 +38,14 @@ SoundQueue::Enqueue SoundQueue::enqueue_entry(std::uint8_t kind, int frequency,
     if (used_ > accept_limit) return Enqueue::full;
     if (bad) return Enqueue::bad_frequency;
     const std::array<std::uint8_t, entry_bytes> bytes = {
-        entry.kind, static_cast<std::uint8_t>(entry.duration & 0xFF),
+        static_cast<std::uint8_t>(entry.kind), static_cast<std::uint8_t>(entry.duration & 0xFF),
         static_cast<std::uint8_t>(entry.duration >> 8),
         static_cast<std::uint8_t>(entry.divisor & 0xFF),
         static_cast<std::uint8_t>(entry.divisor >> 8)};
     const int tail = (head_ + used_) % ring_bytes;
     for (int i = 0; i < entry_bytes; ++i) ring_[(tail + i) % ring_bytes] = bytes[i];
     used_ += entry_bytes;
-    if (kind == note_kind) ++notes_queued_;
+    if (kind == SoundKind::note) ++notes_queued_;
   }
   // Reported outside the lock: only this thread appends, so the order holds.
   if (events_ != nullptr) events_->sound_queued(entry);
@@ -81,7 +81,9 @@ void SoundQueue::clear_player() {
 
 bool SoundQueue::player_busy() const {
   std::lock_guard lock(mutex_);
-  return (notes_queued_ | ticks_left_) >= 2;
+  // The runtime tests the two counts ORed together against 2, which is this:
+  // one note left in its last tick is done.
+  return notes_queued_ >= 2 || ticks_left_ >= 2;
 }
 
 void SoundQueue::tick() {
@@ -96,15 +98,20 @@ void SoundQueue::tick() {
   const SoundEntry entry = entry_at(head_);
   head_ = (head_ + entry_bytes) % ring_bytes;
   used_ -= entry_bytes;
-  if (entry.kind == note_kind) --notes_queued_;
+  if (entry.kind == SoundKind::note) --notes_queued_;
   ticks_left_ = entry.duration;
   speaker_.load_divisor(entry.divisor);
+}
+
+void SoundQueue::wait_tick() {
+  if (events_ != nullptr) events_->sound_wait();
+  ticks_.wait_tick();
 }
 
 SoundEntry SoundQueue::entry_at(int offset) const {
   auto byte = [&](int i) { return ring_[(offset + i) % ring_bytes]; };
   SoundEntry entry;
-  entry.kind = byte(0);
+  entry.kind = static_cast<SoundKind>(byte(0));
   entry.duration = static_cast<std::uint16_t>(byte(1) | byte(2) << 8);
   entry.divisor = static_cast<std::uint16_t>(byte(3) | byte(4) << 8);
   return entry;

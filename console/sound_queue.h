@@ -12,15 +12,17 @@ namespace gb::console {
 
 class Events;
 
+// A note, a rest or a tone is a note entry, which the player counts; the
+// silent gap after a note's sounding part is not.  The value is the entry's
+// first byte in the ring, as traces write it.
+enum class SoundKind : std::uint8_t { gap = 0, note = 1 };
+
 struct SoundEntry {
-  std::uint8_t kind = 0;  // 1 note, rest or tone; 0 the gap after a note
+  SoundKind kind = SoundKind::gap;
   std::uint16_t duration = 0;  // player ticks
   std::uint16_t divisor = 0;   // 1193180 div Hz; 18 when silent
   friend bool operator==(const SoundEntry&, const SoundEntry&) = default;
 };
-
-inline constexpr std::uint8_t note_kind = 1;
-inline constexpr std::uint8_t gap_kind = 0;
 
 // The entries waiting for the player: a ring of packed 5-byte records, and the
 // player itself, which the tick source drives on its own thread.  Every
@@ -44,7 +46,7 @@ class SoundQueue final : public ports::TickSink {
 
   // A frequency of 0 (and every gap) is the silent divisor; 37..32767 Hz are
   // sounded; anything else is a bad frequency.  Units are music units.
-  Enqueue enqueue_entry(std::uint8_t kind, int frequency, std::uint32_t units);
+  Enqueue enqueue_entry(SoundKind kind, int frequency, std::uint32_t units);
   void start_player();
   // Cuts off everything queued and silences the speaker.  Not from a tick.
   void stop_player();
@@ -54,7 +56,7 @@ class SoundQueue final : public ports::TickSink {
   void tick() override;
 
   // Blocks for one player tick (the tick source's time).
-  void wait_tick() { ticks_.wait_tick(); }
+  void wait_tick();
 
   // Read-only views, for tests and tools.
   int bytes_used() const;

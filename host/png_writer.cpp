@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <stdexcept>
 
 namespace gb::host {
@@ -140,7 +141,13 @@ bool final_path(const char* path, char (&resolved)[PATH_MAX]) {
 }  // namespace
 
 bool partial_png_name(const char* path, char* name, std::size_t size) {
-  const char* slash = std::strrchr(path, '/');
+#ifdef _WIN32
+  constexpr std::string_view separators = "/\\";  // Windows takes either
+#else
+  constexpr std::string_view separators = "/";
+#endif
+  const std::size_t last = std::string_view(path).find_last_of(separators);
+  const char* slash = last == std::string_view::npos ? nullptr : path + last;
   const int folder = slash == nullptr ? 0 : static_cast<int>(slash - path + 1);
   const char* file = path + folder;
   const int length = std::snprintf(name, size, "%.*s.%s.%ld.partial", folder, path, file,

@@ -92,7 +92,8 @@ void write_picture(int fd, const std::string& path, ports::PagePixels page, bool
 
 // Gives the temporary file the name unless a file has it already.  File
 // systems without an exclusive rename take a hard link instead.
-bool give_name(const std::string& temporary, const fs::path& name) {
+bool give_name(const std::string& temporary, const fs::path& path) {
+  const std::string name = path.string();
   if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) {
     return true;
   }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The signals that ask the program to end as QUIT does: SIGINT (Ctrl+C where
-// the game was started), SIGTERM, and SIGHUP (that terminal went away).
+// the game was started), SIGTERM, and SIGHUP (that terminal went away).  On
+// Windows, the console's Ctrl+C, Ctrl+Break and close, log-off and shutdown.
 #pragma once
 
 #include <csignal>
@@ -26,8 +27,10 @@ class StopSignals {
   void end_waiting();
 
  private:
+#ifndef _WIN32
   static constexpr int signal_count = 3;
   struct sigaction saved_[signal_count]{};
+#endif
 };
 
 }  // namespace gb::host

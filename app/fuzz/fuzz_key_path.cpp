@@ -38,6 +38,7 @@ class Window final : public gb::ports::KeySource {
   void poll_begins() override {
     release(take_++);
     pump();
+    buffer_.poll_begins();
   }
   bool take_key(KeyEvent& event) override {
     release(take_++);  // arrives now, enters at the next pump
@@ -89,9 +90,9 @@ Played play(gb::fuzz::FuzzInput& in) {
   gb::host::PcKeyboard keyboard_map;
   Played played;
   {
-    gb::app::Recorder recorder(file, "record.txt", window);
+    gb::app::Recorder recorder(file, "record.txt");
     buffer.set_listener(&recorder);
-    gb::console::Keyboard keyboard(recorder);
+    gb::console::Keyboard keyboard(window);
     for (std::int64_t pass = 0; pass < 400 && !in.empty(); ++pass) {
       recorder.pass_begins(pass);
       window.pass_begins();

@@ -62,9 +62,7 @@ struct TraceSummary {
   bool quit = false;
 };
 
-ssize_t summarise(void* cookie, const char* data, std::size_t size) {
-  auto& summary = *static_cast<TraceSummary*>(cookie);
-  const std::string_view line(data, size);
+void summarise_line(TraceSummary& summary, std::string_view line) {
   if (line.starts_with("{\"pass\":")) {
     ++summary.passes;
     const char* names[] = {"\"kind\":\"play\"", "\"kind\":\"menu\"", "\"kind\":\"help\"",
@@ -73,12 +71,20 @@ ssize_t summarise(void* cookie, const char* data, std::size_t size) {
     summary.ball_lost |= line.find("\"balls\":3,") != std::string_view::npos;
     summary.quit |= line.find("\"end\":\"quit\"") != std::string_view::npos;
   }
+}
+
+// The trace arrives in blocks of whole lines.
+ssize_t summarise(void* cookie, const char* data, std::size_t size) {
+  auto& summary = *static_cast<TraceSummary*>(cookie);
+  std::string_view rest(data, size);
+  for (std::size_t end; (end = rest.find('\n')) != std::string_view::npos; rest.remove_prefix(end + 1))
+    summarise_line(summary, rest.substr(0, end));
   return static_cast<ssize_t>(size);
 }
 
 long allocations_of_run(std::int64_t passes, const KeyScript& script, TraceSummary& summary) {
   std::FILE* trace = fopencookie(&summary, "w", {nullptr, summarise, nullptr, nullptr});
-  std::setvbuf(trace, nullptr, _IONBF, 0);  // one write per line
+  std::setvbuf(trace, nullptr, _IONBF, 0);  // one write per block
   Options options;
   options.headless = true;
   options.passes = passes;

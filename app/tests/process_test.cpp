@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include <unistd.h>
 
@@ -262,9 +263,10 @@ TEST_F(SmallFileSystem, LeavesWholeLinesAndWholeFramesOnly) {
   EXPECT_EQ(result.status, 1);
   EXPECT_TRUE(result.err.starts_with("gravelbouncer: " + mount_ + "/")) << result.err;
   EXPECT_TRUE(result.err.ends_with(": No space left on device\n")) << result.err;
+  // The trace is written in blocks: the frames may have filled the disk
+  // before its first block, and then it holds no line at all.
   const std::string text = read_file(trace);
-  ASSERT_FALSE(text.empty());
-  EXPECT_TRUE(text.ends_with("}\n"));
+  EXPECT_TRUE(text.empty() || text.ends_with("}\n"));
   for (const std::string& line : lines_of(text)) EXPECT_TRUE(line.starts_with("{") && line.ends_with("}")) << line;
   const std::string png_end("\0\0\0\0IEND\xae\x42\x60\x82", 12);
   int count = 0;
@@ -277,6 +279,24 @@ TEST_F(SmallFileSystem, LeavesWholeLinesAndWholeFramesOnly) {
   EXPECT_GT(count, 0);
   // The screenshot at the end found no room either: none, rather than a cut one.
   EXPECT_FALSE(std::filesystem::exists(mount_ + "/last.png"));
+}
+
+// A trace that fills the disk itself keeps the whole lines of the block
+// that found no room, and nothing of the line cut in it.
+TEST_F(SmallFileSystem, ATraceThatFillsTheDiskKeepsItsWholeLines) {
+  const std::string trace = mount_ + "/trace.jsonl";
+  {
+    std::ofstream filler(mount_ + "/filler");  // so that the first block finds room for a part only
+    filler << std::string(20000, 'x');
+  }
+  const ChildResult result = run_program(
+      {"--headless", "--passes", "1000000000", "--keys", dir_.write("keys.txt", "2 esc\n"), "--trace", trace});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "gravelbouncer: " + trace + ": No space left on device\n");
+  const std::string text = read_file(trace);
+  ASSERT_GT(text.size(), 16u * 1024);
+  EXPECT_TRUE(text.ends_with("}\n"));
+  for (const std::string& line : lines_of(text)) EXPECT_TRUE(line.starts_with("{") && line.ends_with("}")) << line;
 }
 
 // The sound is rendered with every shown pass, so a WAV file that fills the

@@ -16,15 +16,14 @@ namespace {
 
 using ports::KeyEvent;
 
-// A window's key source: a poll begins with the events that arrived.
-class PumpingKeys final : public ports::KeySource {
+// A window: a poll begins with the events that arrived.
+class PumpingKeys final : public ports::KeyListener {
  public:
-  explicit PumpingKeys(console::KeyBuffer& buffer) : buffer_(buffer) {}
+  explicit PumpingKeys(console::KeyBuffer& buffer) : buffer_(buffer) { buffer_.set_host(this); }
   void poll_begins() override {
     if (arriving_) buffer_.push(*arriving_);
     arriving_.reset();
   }
-  bool take_key(KeyEvent& event) override { return buffer_.take_key(event); }
   std::optional<KeyEvent> arriving_;
 
  private:
@@ -37,12 +36,12 @@ TEST(Recorder, EachKeyGoesToThePassWhosePollSeesItFirst) {
   std::FILE* file = open_memstream(&data, &size);
   console::KeyBuffer buffer;
   PumpingKeys window(buffer);
-  Recorder recorder(file, "record.txt", window);
+  Recorder recorder(file, "record.txt");
   buffer.set_listener(&recorder);
   KeyEvent taken;
   const auto poll = [&] {
-    recorder.poll_begins();
-    return recorder.take_key(taken);
+    buffer.poll_begins();
+    return buffer.take_key(taken);
   };
 
   recorder.pass_begins(0);
@@ -79,7 +78,7 @@ TEST(Recorder, EachLineReachesTheFileAsItIsMadeAndTheEndCountsThePasses) {
   ASSERT_GE(fd, 0);
   std::FILE* file = ::fdopen(fd, "w");
   console::KeyBuffer buffer;
-  Recorder recorder(file, "record.txt", buffer);
+  Recorder recorder(file, "record.txt");
   buffer.set_listener(&recorder);
   const auto on_disk = [&] {
     std::ifstream in(name, std::ios::binary);

@@ -33,10 +33,10 @@ void press(SDL_Scancode key, std::uint16_t mod = KMOD_NONE) {
 // Keys that arrive while a poll is taking keys: one after every take.
 class ArrivingDuringThePoll final : public ports::KeySource {
  public:
-  explicit ArrivingDuringThePoll(ports::KeySource& window) : window_(window) {}
-  void poll_begins() override { window_.poll_begins(); }
+  explicit ArrivingDuringThePoll(ports::KeySource& keys) : keys_(keys) {}
+  void poll_begins() override { keys_.poll_begins(); }
   bool take_key(KeyEvent& event) override {
-    const bool taken = window_.take_key(event);
+    const bool taken = keys_.take_key(event);
     if (arriving_ > 0) {
       --arriving_;
       press(SDL_SCANCODE_Z);
@@ -46,7 +46,7 @@ class ArrivingDuringThePoll final : public ports::KeySource {
   int arriving_ = 0;
 
  private:
-  ports::KeySource& window_;
+  ports::KeySource& keys_;
 };
 
 std::vector<console::KeyString> replayed_polls(const std::string& recording, int passes) {
@@ -77,10 +77,10 @@ TEST(Recorder, AReplayPollsWhatTheWindowPolled) {
   char* data = nullptr;
   std::size_t size = 0;
   std::FILE* file = open_memstream(&data, &size);
-  ArrivingDuringThePoll arriving(*window);
-  Recorder recorder(file, "record.txt", arriving);
+  ArrivingDuringThePoll arriving(buffer);
+  Recorder recorder(file, "record.txt");
   buffer.set_listener(&recorder);
-  console::Keyboard keyboard(recorder);
+  console::Keyboard keyboard(arriving);
 
   constexpr int passes = 20;
   std::vector<console::KeyString> live;

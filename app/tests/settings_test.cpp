@@ -158,6 +158,20 @@ TEST(Settings, SetKeepsTheOtherLinesAndWriteReplacesTheFileWhole) {
   EXPECT_EQ(read_file(dir.path("plain-file")), "x");
 }
 
+// The user may keep the file private: the new file that replaces it keeps
+// the old one's permission bits.
+TEST(Settings, TheWriteBackKeepsTheFilesPermissions) {
+  for (const auto mode : {std::filesystem::perms(0600), std::filesystem::perms(0640)}) {
+    TempDir dir;
+    const std::string path = dir.write("settings.ini", "scale = 2\n");
+    std::filesystem::permissions(path, mode);
+    SettingsFile file(path);
+    file.set("scale", "3");
+    ASSERT_TRUE(file.write());
+    EXPECT_EQ(std::filesystem::status(path).permissions(), mode);
+  }
+}
+
 TEST(Settings, ThePathFollowsXdgConfigHomeThenHome) {
   const char* saved_xdg = std::getenv("XDG_CONFIG_HOME");
   const char* saved_home = std::getenv("HOME");

@@ -78,6 +78,19 @@ TEST(ShortestText, AShortBufferIsReportedAndNotOverrun) {
   }
 }
 
+// Whole numbers below 10^5 take a short path; the text must stay the one
+// worked out digit by digit, on both sides of 10^5 and for -0.
+TEST(ShortestText, WholeNumbersTakeTheirShortestText) {
+  for (int i = -100010; i <= 100010; ++i) {
+    const auto value = static_cast<float>(i);
+    ASSERT_EQ(shortest_with(shortest_text, value), shortest_with(shortest_text_without_to_chars, value)) << i;
+  }
+  for (const float value : {-0.0f, 0.0f, 1e5f, -1e5f, 99999.5f, 123456.0f, 0x1p24f}) {
+    EXPECT_EQ(shortest_with(shortest_text, value), shortest_with(shortest_text_without_to_chars, value))
+        << value;
+  }
+}
+
 #if defined(__cpp_lib_to_chars)
 // Where the library writes these texts itself, the printf-made ones used
 // elsewhere must be byte for byte the same, over bit patterns spread across

@@ -2,6 +2,7 @@
 #include "app/trace.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@ class TraceTest : public testing::Test {
  protected:
   void TearDown() override { std::free(buffer_); }
   std::string text() {
+    trace_.flush();
     std::fflush(file_);
     const std::string result(buffer_, size_);
     std::fclose(file_);
@@ -36,8 +38,8 @@ TEST_F(TraceTest, SeedAndSoundLines) {
   trace_.seed_read(console::Single(43200.5f));
   trace_.seed_read(console::Single(0.1f));
   trace_.seed_read(console::Single(3723.45f));
-  trace_.sound_queued({1, 25, 677});
-  trace_.sound_queued({0, 65535, 18});
+  trace_.sound_queued({console::SoundKind::note, 25, 677});
+  trace_.sound_queued({console::SoundKind::gap, 65535, 18});
   EXPECT_EQ(text(),
             "{\"seed\":43200.5}\n{\"seed\":0.1}\n{\"seed\":3723.45}\n"
             "{\"sound\":[1,25,677]}\n{\"sound\":[0,65535,18]}\n");
@@ -92,6 +94,53 @@ TEST_F(TraceTest, PassLineHasTheMembersInOrderAndShortestSingles) {
             "{\"pass\":8,\"kind\":\"about\",\"end\":\"quit\",\"key\":\"1b\",\"state\":" + state_text + "}\n"
             "{\"pass\":9,\"kind\":\"help\",\"end\":\"shown\",\"key\":\"\",\"state\":" + state_text + "}\n"
             "{\"pass\":10,\"kind\":\"play\",\"end\":\"shown\",\"key\":\"ff\",\"state\":" + state_text + "}\n");
+}
+
+// A trace gathers lines in blocks: whatever a write of the block left in the
+// file ends on a whole line, and a flush writes the rest.
+TEST(TraceBlocks, EveryWriteEndsOnAWholeLineAndFlushWritesTheRest) {
+  char folder[] = "/tmp/trace_blocks_XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string path = std::string(folder) + "/trace.jsonl";
+  std::FILE* file = std::fopen(path.c_str(), "w+");
+  ASSERT_NE(file, nullptr);
+  const auto in_file = [&] {
+    std::string bytes;
+    std::rewind(file);
+    for (int c; (c = std::fgetc(file)) != EOF;) bytes += static_cast<char>(c);
+    return bytes;
+  };
+  std::string all;
+  {
+    LineOutput output(file, path, 64);
+    for (int i = 0; i < 40; ++i) {
+      const std::string line = std::string(static_cast<std::size_t>(5 + i % 23), 'a' + i % 26) + "\n";
+      all += line;
+      ASSERT_TRUE(output.write(line));
+      const std::string written = in_file();
+      EXPECT_TRUE(written.empty() || written.back() == '\n') << i;
+      EXPECT_EQ(all.compare(0, written.size(), written), 0) << i;
+      EXPECT_LT(all.size() - written.size(), 64u) << i;  // no more than a block held back
+    }
+    EXPECT_TRUE(output.flush());
+    EXPECT_EQ(in_file(), all);
+  }
+  std::fclose(file);
+  std::remove(path.c_str());
+  rmdir(folder);
+}
+
+// A block that cannot be written is a failure, with the reason, once flushed.
+TEST(TraceBlocks, AFailedBlockIsReported) {
+  std::FILE* full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  LineOutput output(full, "full.jsonl", 64);
+  EXPECT_TRUE(output.write("held back\n"));
+  EXPECT_FALSE(output.failed());
+  EXPECT_FALSE(output.flush());
+  EXPECT_EQ(output.failure(), "full.jsonl: No space left on device");
+  EXPECT_FALSE(output.write("after\n"));
+  std::fclose(full);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ void check_queue(const gb::console::SoundQueue& queue) {
   if (queue.bytes_used() % gb::console::SoundQueue::entry_bytes != 0) broken("a cut entry in the ring");
   if (entries > 38) broken("more than 38 entries queued");
   int notes = 0;
-  for (int i = 0; i < entries; ++i) notes += queue.queued_entry(i).kind == gb::console::note_kind;
+  for (int i = 0; i < entries; ++i) notes += queue.queued_entry(i).kind == gb::console::SoundKind::note;
   if (notes != queue.notes_queued()) broken("notes queued disagrees with the entries");
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "console/key_buffer.h"
@@ -162,6 +163,54 @@ TEST(KeyBufferTest, AFullBufferLosesTheKeyAndKeepsTheFirstFifteen) {
     EXPECT_EQ(typed_keys.keyboard.poll_key(), one(static_cast<std::uint8_t>('a' + i - 1)));
   }
   EXPECT_TRUE(typed_keys.keyboard.poll_key().empty());
+}
+
+// What the buffer tells its host and its recording, in the order they hear it.
+class Heard final : public ports::KeyListener {
+ public:
+  Heard(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
+  void poll_begins() override { log_.push_back(name_ + " poll"); }
+  void key_buffered(ports::KeyEvent e) override { log_.push_back(name_ + " in " + std::to_string(e.character)); }
+  void key_taken(ports::KeyEvent e, std::optional<std::int64_t> entered) override {
+    log_.push_back(name_ + " out " + std::to_string(e.character) + " at " +
+                   (entered ? std::to_string(*entered) : "none"));
+  }
+
+ private:
+  std::string name_;
+  std::vector<std::string>& log_;
+};
+
+// The host hears a poll begin before the recording, so that what it brings
+// in then belongs to this pass; a key's time comes back with it, a key lost
+// to the full buffer is heard by nobody, and an emptied buffer keeps no time.
+TEST(KeyBufferTest, ListenersHearEachKeyWithTheTimeItEnteredTheHostFirst) {
+  std::vector<std::string> log;
+  Heard host("host", log);
+  Heard recording("rec", log);
+  KeyBuffer buffer;
+  buffer.set_host(&host);
+  buffer.set_listener(&recording);
+  buffer.poll_begins();
+  ASSERT_TRUE(buffer.push(typed('a'), 1000));
+  ASSERT_TRUE(buffer.push(typed('b')));
+  ports::KeyEvent event;
+  ASSERT_TRUE(buffer.take_key(event));
+  ASSERT_TRUE(buffer.take_key(event));
+  EXPECT_FALSE(buffer.take_key(event));
+  EXPECT_EQ(log, (std::vector<std::string>{"host poll", "rec poll", "host in 97", "rec in 97",
+                                           "host in 98", "rec in 98", "host out 97 at 1000",
+                                           "rec out 97 at 1000", "host out 98 at none",
+                                           "rec out 98 at none"}));
+
+  for (int i = 0; i < KeyBuffer::capacity; ++i) buffer.push(typed('c'), i);
+  buffer.set_listener(nullptr);
+  log.clear();
+  EXPECT_FALSE(buffer.push(typed('z'), 99));
+  buffer.clear();
+  buffer.push(typed('d'));
+  ASSERT_TRUE(buffer.take_key(event));
+  EXPECT_EQ(log, (std::vector<std::string>{"host in 100", "host out 100 at none"}));
 }
 
 }  // namespace

@@ -42,6 +42,8 @@ struct FakeTerminal final : ports::Terminal {
 // A runtime with every shutdown slot logging its name.
 struct Fixture {
   explicit Fixture(bool prompt_allowed = true) : terminal(log), runtime(terminal, prompt_allowed) {
+    runtime.register_shutdown(ShutdownSlot::outputs_out,
+                              [this] { log.events.push_back("outputs_out"); });
     runtime.register_shutdown(ShutdownSlot::sound_off, [this] { log.events.push_back("sound_off"); });
     runtime.register_shutdown(ShutdownSlot::display_back,
                               [this] { log.events.push_back("display_back"); });
@@ -57,7 +59,7 @@ struct Fixture {
 
 using Events = std::vector<std::string>;
 
-const Events without_prompt = {"sound_off", "display_back", "input_back"};
+const Events without_prompt = {"outputs_out", "sound_off", "display_back", "input_back"};
 
 std::regex report_of(const std::string& text) {
   return std::regex("\r\n" + text + " in module _XELTLST at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
@@ -66,8 +68,9 @@ std::regex report_of(const std::string& text) {
 TEST(Runtime, RunTimeErrorReportsThenShutsDownWithThePrompt) {
   Fixture f;
   EXPECT_EQ(f.run([] { (void)round_int(Extended(40000)); }), 1);
-  EXPECT_EQ(f.log.events, (Events{"write", "sound_off", "write", "wait_key", "write",
-                                  "display_back", "input_back"}));
+  // What outputs hold back is out before the report, which may share their file.
+  EXPECT_EQ(f.log.events, (Events{"outputs_out", "write", "outputs_out", "sound_off", "write",
+                                  "wait_key", "write", "display_back", "input_back"}));
   const std::string prompt = "\r\nHit any key to return to system\r\n";
   ASSERT_GT(f.log.output.size(), prompt.size());
   const std::string report = f.log.output.substr(0, f.log.output.size() - prompt.size());
@@ -85,7 +88,8 @@ TEST(Runtime, PromptOnlyWhenAllowedAndBothEndsAreTheConsole) {
     f.terminal.input_console = c.input_console;
     f.terminal.output_console = c.output_console;
     EXPECT_EQ(f.run([] { raise_error(ErrorCode::illegal_function_call); }), 1);
-    EXPECT_EQ(f.log.events, (Events{"write", "sound_off", "display_back", "input_back"}));
+    EXPECT_EQ(f.log.events, (Events{"outputs_out", "write", "outputs_out", "sound_off",
+                                    "display_back", "input_back"}));
     EXPECT_TRUE(std::regex_match(f.log.output, report_of("Illegal function call")))
         << f.log.output;
   }
@@ -151,7 +155,8 @@ TEST(Runtime, LowLevelAndStartUpFailuresHaveNoPlaceAndNoPrompt) {
     Fixture f;
     EXPECT_EQ(f.run([&c] { raise_error(c.code); }), c.status);
     EXPECT_EQ(f.log.output, c.output);
-    EXPECT_EQ(f.log.events, (Events{"write", "sound_off", "display_back", "input_back"}));
+    EXPECT_EQ(f.log.events, (Events{"outputs_out", "write", "outputs_out", "sound_off",
+                                    "display_back", "input_back"}));
   }
 }
 

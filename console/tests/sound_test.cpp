@@ -43,9 +43,9 @@ struct SpeakerLog final : ports::Speaker {
   void load_divisor(std::uint16_t divisor) override { calls.push_back(std::to_string(divisor)); }
 };
 
-constexpr SoundEntry note(std::uint16_t ticks, std::uint16_t divisor) { return {1, ticks, divisor}; }
-constexpr SoundEntry gap(std::uint16_t ticks) { return {0, ticks, 18}; }
-constexpr SoundEntry rest(std::uint16_t ticks) { return {1, ticks, 18}; }
+constexpr SoundEntry note(std::uint16_t ticks, std::uint16_t divisor) { return {SoundKind::note, ticks, divisor}; }
+constexpr SoundEntry gap(std::uint16_t ticks) { return {SoundKind::gap, ticks, 18}; }
+constexpr SoundEntry rest(std::uint16_t ticks) { return {SoundKind::note, ticks, 18}; }
 
 std::vector<SoundEntry> pairs(SoundEntry sounding, SoundEntry after, int times) {
   std::vector<SoundEntry> out;

@@ -62,7 +62,7 @@ TEST_F(LoopTest, NewFieldIsHeardAsTwoBounceNotes) {
   start_program(state, console, &observer);
   ASSERT_EQ(sounds.entries.size(), 4u);
   for (std::size_t i : {0u, 2u}) {
-    EXPECT_EQ(sounds.entries[i].kind, 1);
+    EXPECT_EQ(sounds.entries[i].kind, console::SoundKind::note);
     EXPECT_EQ(sounds.entries[i].divisor, 677);
     EXPECT_EQ(sounds.entries[i].duration, 25);
   }

@@ -127,7 +127,7 @@ TEST_F(PanelTest, LostBallIsShownAfterTheSweepWithTheOldCountAndScore) {
   EXPECT_EQ(display.sounds_at_last_show, 401u);
   for (int f = 100; f <= 500; ++f) {
     const console::SoundEntry& e = sounds.entries[f - 100];
-    EXPECT_EQ(e.kind, 1);
+    EXPECT_EQ(e.kind, console::SoundKind::note);
     EXPECT_EQ(e.duration, 3);
     EXPECT_EQ(e.divisor, 1193180 / f);
   }

@@ -11,7 +11,7 @@ class StonesTest : public ::testing::Test, public GameFixture {
  protected:
   int notes_with_divisor(std::uint16_t divisor) const {
     int count = 0;
-    for (const console::SoundEntry& e : sounds.entries) count += e.kind == 1 && e.divisor == divisor;
+    for (const console::SoundEntry& e : sounds.entries) count += e.kind == console::SoundKind::note && e.divisor == divisor;
     return count;
   }
 };
@@ -135,7 +135,7 @@ TEST_F(StonesTest, LastStoneClearsTheFieldWithItsTuneAndIsNotShown) {
   ASSERT_EQ(sounds.entries.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(sounds.entries[i].kind, expected[i].kind);
+    EXPECT_EQ(static_cast<int>(sounds.entries[i].kind), expected[i].kind);
     EXPECT_EQ(sounds.entries[i].duration, expected[i].duration);
     EXPECT_EQ(sounds.entries[i].divisor, expected[i].divisor);
   }

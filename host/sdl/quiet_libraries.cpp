@@ -2,7 +2,9 @@
 #include "host/sdl/quiet_libraries.h"
 
 #include <SDL.h>
+#ifndef _WIN32
 #include <dlfcn.h>
+#endif
 
 #include <cstdlib>
 
@@ -12,6 +14,7 @@ namespace {
 
 extern "C" void ignore_alsa_message(const char*, int, const char*, int, const char*, ...) {}
 
+#ifndef _WIN32
 // SDL opens ALSA itself when it looks for an audio device; the library is
 // opened here only to hand it a handler, and only where it is installed.
 void quiet_alsa() {
@@ -34,6 +37,11 @@ void skip_unreachable_wayland() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   }
 }
+#else
+// Windows has neither ALSA nor Wayland to quieten.
+void quiet_alsa() {}
+void skip_unreachable_wayland() {}
+#endif
 
 }  // namespace
 

@@ -107,6 +107,23 @@ TEST_F(Screenshot, EveryPagePixelIsAWholeBlockAndNoNameIsTakenTwice) {
   ::umask(saved_mask);
 }
 
+// A stricter umask than the usual 022 makes a stricter file.
+TEST_F(Screenshot, TheFilesModeFollowsTheUmask) {
+  const auto page = test_page();
+  std::tm t{};
+  t.tm_year = 2026 - 1900, t.tm_mon = 11, t.tm_mday = 25;
+  struct Case {
+    mode_t umask;
+    fs::perms mode;
+  };
+  for (const Case c : {Case{027, fs::perms(0640)}, Case{077, fs::perms(0600)}}) {
+    const mode_t saved_mask = ::umask(c.umask);
+    const fs::path path = save_screenshot(page, false, dir, t);
+    ::umask(saved_mask);
+    EXPECT_EQ(fs::status(path).permissions(), c.mode) << std::oct << c.umask;
+  }
+}
+
 TEST_F(Screenshot, AFailedWriteNamesTheFileAndLeavesNothing) {
   const auto page = test_page();
   try {

@@ -129,6 +129,42 @@ TEST(SampleTicks, RealTimeStandsInWhileTheSamplesStall) {
   ticks.stop();
 }
 
+// The ticks of the player (one per 2048 periods of the 1193180 Hz timer)
+// that fall within `elapsed`, counting one at its start.
+int ticks_within(std::chrono::nanoseconds elapsed) {
+  if (elapsed.count() < 0) return 0;
+  return static_cast<int>(elapsed.count() * 1193180 / (2048 * std::int64_t{1'000'000'000})) + 1;
+}
+
+// The stand-in takes over at the tick the samples would have made next, and
+// catches up at once on the ticks of the stall limit: the player's time loses
+// nothing.  Standing in from the moment the stall is noticed would lose the
+// 175 ticks of the 300 ms limit.
+TEST(SampleTicks, TheStandInGoesOnFromTheTickThatWasDue) {
+  using namespace std::chrono;
+  constexpr int rate = 48000;
+  SpeakerVoice voice{rate, 0.0f};
+  SampleTicks ticks{rate, milliseconds(300)};
+  CountingSink sink;
+  std::vector<float> block(480);  // 10 ms
+  ticks.start(sink);
+  for (int i = 0; i < 10; ++i) ticks.render(voice, block.data(), 480);
+  // The last block plays for 10 ms from here; the tick after it is the
+  // first that real time owes the player.
+  const auto stalled = steady_clock::now() + milliseconds(10);
+  const int rendered = sink.count();
+  std::this_thread::sleep_until(stalled + milliseconds(600));
+  const auto before_count = steady_clock::now();
+  const int stood_in = sink.count() - rendered;
+  const auto after_count = steady_clock::now();
+  ticks.stop();
+  // Every tick due comes, however late the stand-in wakes (up to 100 ticks,
+  // 170 ms, late here), and none comes early.
+  constexpr nanoseconds tick_period(1'716'422);  // 2048 / 1193180 s, rounded up
+  EXPECT_GE(stood_in, ticks_within(before_count - stalled - tick_period) - 100);
+  EXPECT_LE(stood_in, ticks_within(after_count - stalled) + 1);
+}
+
 // What a closed window or a stop signal does to a wait for a tick that the
 // device will never give: the wait's check ends it.
 TEST(TickGate, AWaitCheckEndsAWaitForATickThatNeverComes) {

@@ -66,6 +66,24 @@ TEST(VirtualClock, TicksFallOnMultiplesOfTheTickPeriod) {
   EXPECT_EQ(late_sink.ticks, 10);
 }
 
+// At 60 passes a second a tick (2048 periods of the 1193180 Hz timer) falls
+// exactly on a frame's end every 102.4 s: frame 6144 ends with tick 59659,
+// which belongs to that pass, not to the next.
+TEST(VirtualClock, ATickOnAFramesEndIsDeliveredInThatPass) {
+  VirtualClock clock({12, 0, 0, 0}, 60);
+  CountingSink sink;
+  clock.start(sink);
+  struct Case {
+    int frames;
+    int ticks;
+  };
+  int shown = 0;
+  for (const Case c : {Case{6143, 59649}, Case{6144, 59659}, Case{6145, 59668}, Case{12288, 119318}}) {
+    for (; shown < c.frames; ++shown) clock.advance_frame();
+    EXPECT_EQ(sink.ticks, c.ticks) << "after " << c.frames << " frames";
+  }
+}
+
 TEST(VirtualClock, WaitTickAdvancesToTheNextTick) {
   VirtualClock clock({12, 0, 0, 0}, 60);
   clock.wait_tick();  // nothing started: nothing to wait for

@@ -170,6 +170,15 @@ TEST(PcSpeaker, PassesTheMiddleAndDampsTheEnds) {
   }
 }
 
+// The cone's and the grille's corners, where each third-order edge lets
+// half the power through.  A corner at 150 Hz would be -6.8 dB at 120 Hz,
+// and at 250 Hz -19 dB.
+TEST(PcSpeaker, IsThreeDecibelsDownAt120HzAnd4300Hz) {
+  for (const double hz : {120.0, 4300.0}) {
+    EXPECT_NEAR(pc_gain_db(hz), -3.01, 1.0) << hz << " Hz";
+  }
+}
+
 TEST(PcSpeaker, BounceNoteKeeps1760HzAnd43Ms) {
   Rendering r{SpeakerModel::pc};
   r.sound.play_music("mb l40 a");

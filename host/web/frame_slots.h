@@ -5,23 +5,23 @@
 // passes a second and waiting never drifts.
 #pragma once
 
+#include "host/deadline_grid.h"
+
 namespace gb::host {
 
 class FrameSlots {
  public:
-  explicit FrameSlots(int fps) : period_ms_(1000.0 / fps) {}
+  explicit FrameSlots(int fps) : grid_(1000.0 / fps) {}
 
   // A pass was shown at `now` (ms): the earliest animation frame time at
   // which the next one may run.
-  double next(double now);
+  double next(double now) { return grid_.advance(now) - grid_.period() / 2; }
   // The next pass runs at the animation frame of this time.  More than a
   // period late (a hidden tab, a display slower than fps): a new grid.
-  void reached(double frame);
+  void reached(double frame) { grid_.catch_up(frame); }
 
  private:
-  double period_ms_;
-  double slot_ms_ = 0;
-  bool started_ = false;
+  DeadlineGrid<double> grid_;
 };
 
 }  // namespace gb::host

@@ -13,8 +13,9 @@ namespace gb::host {
 class MemoryFile {
  public:
   // The whole bound is taken now, so that nothing is allocated while the
-  // game runs.  A write that would pass it fails whole (EFBIG): the text
-  // ends on the last whole line, as a file on a full disk does.
+  // game runs.  A write that would pass it fails (EFBIG), keeping only the
+  // whole lines of it that fit: the text ends on a whole line, as a file on
+  // a full disk does.
   explicit MemoryFile(std::size_t capacity);
   ~MemoryFile();
   MemoryFile(const MemoryFile&) = delete;

@@ -3,6 +3,8 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+
 #include "host/web/key_codes.h"
 #include "host/web/page_signal.h"
 
@@ -78,6 +80,52 @@ void PageKeys::key_up(std::string_view code) {
   if (const auto event = keyboard_.key_up(key_position(code))) typed(*event);
 }
 
+KeyPosition control_key(OnScreenControl control) {
+  switch (control) {
+    case OnScreenControl::left: return usb::left;
+    case OnScreenControl::right: return usb::right;
+    case OnScreenControl::up: return usb::up;
+    case OnScreenControl::down: return usb::down;
+    case OnScreenControl::escape: return usb::escape;
+    case OnScreenControl::enter: return usb::enter;
+    case OnScreenControl::tap:
+    case OnScreenControl::count: break;
+  }
+  return usb::space;
+}
+
+void PageKeys::control(OnScreenControl control, bool down, std::int64_t now_ns) {
+  const KeyPosition key = control_key(control);
+  const bool arrow = control <= OnScreenControl::down;
+  if (!down) {
+    control_repeat_.released(key);
+    if (const auto event = keyboard_.key_up(key)) typed(*event);
+    return;
+  }
+  if (arrow) control_repeat_.pressed(key, now_ns);
+  press(key);
+}
+
+void PageKeys::pad_pressed(std::optional<KeyPosition> key) {
+  if (key) press(*key);
+}
+
+void PageKeys::take_repeats(std::int64_t now_ns) {
+  while (const auto key = control_repeat_.take(now_ns)) press(*key);
+  while (const auto key = pads_.repeat().take(now_ns)) press(*key);
+}
+
+std::optional<std::int64_t> PageKeys::next_repeat_ns() const {
+  const auto a = control_repeat_.next_ns();
+  const auto b = pads_.repeat().next_ns();
+  if (a && b) return std::min(*a, *b);
+  return a ? a : b;
+}
+
+void PageKeys::press(KeyPosition key) {
+  if (const auto event = keyboard_.key_down(key, {})) typed(*event);
+}
+
 void PageKeys::typed(ports::KeyEvent event) {
   if (waiting_) {
     page_signal(PageSignal::key);
@@ -95,6 +143,63 @@ void PageTerminal::wait_key() {
 }
 
 }  // namespace gb::host
+
+namespace {
+
+// The page's clock (performance.now(), in milliseconds) in nanoseconds.
+std::int64_t page_ns(double now_ms) { return static_cast<std::int64_t>(now_ms * 1e6); }
+
+// When the page is to call gb_page_repeat next, in ms on its clock; -1: no
+// arrow is held.
+double next_repeat_ms() {
+  using namespace gb::host;
+  if (page_keys == nullptr) return -1;
+  const auto next = page_keys->next_repeat_ns();
+  return next ? static_cast<double>(*next) / 1e6 : -1;
+}
+
+}  // namespace
+
+// The page's on-screen controls and gamepads.  Each call answers when the
+// page is to call gb_page_repeat next (next_repeat_ms).
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE double gb_page_control(int control, int down, double now_ms) {
+  using namespace gb::host;
+  if (page_keys != nullptr && control >= 0 && control < static_cast<int>(OnScreenControl::count))
+    page_keys->control(static_cast<OnScreenControl>(control), down != 0, page_ns(now_ms));
+  return next_repeat_ms();
+}
+
+// button: a PadButton's number.
+EMSCRIPTEN_KEEPALIVE double gb_page_pad_button(int pad, int button, int pressed, double now_ms) {
+  using namespace gb::host;
+  if (page_keys != nullptr && button >= 0 && button <= static_cast<int>(PadButton::back))
+    page_keys->pad_pressed(page_keys->pads().button(pad, static_cast<PadButton>(button), pressed != 0,
+                                                    page_ns(now_ms)));
+  return next_repeat_ms();
+}
+
+// axis: 0 across, 1 down; value -32767 .. 32767.
+EMSCRIPTEN_KEEPALIVE double gb_page_pad_axis(int pad, int axis, int value, double now_ms) {
+  using namespace gb::host;
+  if (page_keys != nullptr && (axis == 0 || axis == 1))
+    page_keys->pad_pressed(page_keys->pads().axis(pad, axis == 0 ? PadAxis::left_x : PadAxis::left_y,
+                                                  value, page_ns(now_ms)));
+  return next_repeat_ms();
+}
+
+EMSCRIPTEN_KEEPALIVE double gb_page_pad_unplug(int pad) {
+  if (gb::host::page_keys != nullptr) gb::host::page_keys->pads().unplug(pad);
+  return next_repeat_ms();
+}
+
+EMSCRIPTEN_KEEPALIVE double gb_page_repeat(double now_ms) {
+  if (gb::host::page_keys != nullptr) gb::host::page_keys->take_repeats(page_ns(now_ms));
+  return next_repeat_ms();
+}
+
+}
 
 extern "C" EMSCRIPTEN_KEEPALIVE int gb_page_key(const char* code, int down, int modifiers) {
   using namespace gb::host;

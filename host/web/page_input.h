@@ -2,15 +2,29 @@
 // The page's keyboard and console text: key presses by physical position
 // through the PC key table into the keyboard buffer, and the text the
 // program writes (the error report, the exit prompt) shown on the page.
+// The page's on-screen controls and the browser's gamepads give keys the
+// same way, their held arrows repeating as a held PC key does.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "console/key_buffer.h"
 #include "console/ports/terminal.h"
+#include "host/gamepad_keys.h"
 #include "host/pc_keyboard.h"
+#include "host/typematic.h"
 
 namespace gb::host {
+
+// The page's on-screen controls, in the order the page numbers them.  A tap
+// on the picture is Space: a key for the pages that take any key, and none
+// that the menu or play act on.
+enum class OnScreenControl { left, right, up, down, escape, enter, tap, count };
+
+// The key position of an on-screen control.
+KeyPosition control_key(OnScreenControl control);
 
 class PageKeys {
  public:
@@ -29,11 +43,24 @@ class PageKeys {
   bool key_down(std::string_view code, KeyModifiers modifiers);
   void key_up(std::string_view code);
 
+  // An on-screen control pressed or let go, at now_ns on the page's clock.
+  void control(OnScreenControl control, bool down, std::int64_t now_ns);
+  GamepadKeys& pads() { return pads_; }
+  // A key that a gamepad pressed.
+  void pad_pressed(std::optional<KeyPosition> key);
+  // Buffers the repeats of held arrows that fell due by now.
+  void take_repeats(std::int64_t now_ns);
+  // When the next repeat falls due; nothing while no arrow is held.
+  std::optional<std::int64_t> next_repeat_ns() const;
+
  private:
+  void press(KeyPosition key);
   void typed(ports::KeyEvent event);
 
   console::KeyBuffer& buffer_;
   PcKeyboard keyboard_;
+  Typematic control_repeat_;
+  GamepadKeys pads_;
   bool waiting_ = false;
 };
 

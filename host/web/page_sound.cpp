@@ -32,6 +32,8 @@ EM_JS(int, page_open_audio, (int block_frames), {
 
 EM_JS(void, page_close_audio, (), { gbPage.closeAudio(); });
 
+EM_JS(int, page_speaker_setting, (), { return gbSettings.values.speaker === "clean" ? 1 : 0; });
+
 }  // namespace
 
 void PageTicks::start(ports::TickSink& sink) {
@@ -67,9 +69,29 @@ void PageTicks::deliver() {
   page_signal(PageSignal::tick);
 }
 
-PageSound::PageSound(float volume, SpeakerModel model)
+SpeakerModel page_speaker_choice() {
+  return page_speaker_setting() == 1 ? SpeakerModel::clean : SpeakerModel::pc;
+}
+
+void PageVoice::gate(bool on) {
+  gated_ = on;
+  voice_->gate(on);
+}
+
+void PageVoice::load_divisor(std::uint16_t divisor) {
+  divisor_ = divisor;
+  voice_->load_divisor(divisor);
+}
+
+void PageVoice::set_model(SpeakerModel model) {
+  voice_.emplace(rate_, 1.0f, model);
+  voice_->gate(gated_);
+  if (divisor_) voice_->load_divisor(*divisor_);
+}
+
+PageSound::PageSound(SpeakerModel model)
     : rate_(page_open_audio(block_frames)),
-      voice_(rate_ > 0 ? rate_ : silent_rate, rate_ > 0 ? volume : 0.0f, model),
+      voice_(rate_ > 0 ? rate_ : silent_rate, model),
       ticks_(rate_ > 0 ? rate_ : silent_rate) {
   page_sound = this;
 }
@@ -82,7 +104,7 @@ PageSound::~PageSound() {
 
 const float* PageSound::render(int frames) {
   frames = std::clamp(frames, 0, block_frames);
-  ticks_.render(voice_, block_.data(), frames);
+  ticks_.render(voice_.voice(), block_.data(), frames);
   return block_.data();
 }
 
@@ -94,6 +116,12 @@ EMSCRIPTEN_KEEPALIVE const float* gb_page_audio(int frames) {
   using gb::host::page_sound;
   static constexpr float silence[gb::host::PageSound::block_frames] = {};
   return page_sound != nullptr ? page_sound->render(frames) : silence;
+}
+
+// model: 0 the PC's speaker, 1 clean, as the page's speaker choice numbers them.
+EMSCRIPTEN_KEEPALIVE void gb_page_speaker(int model) {
+  using namespace gb::host;
+  if (page_sound != nullptr) page_sound->set_model(model == 1 ? SpeakerModel::clean : SpeakerModel::pc);
 }
 
 EMSCRIPTEN_KEEPALIVE void gb_page_wall_clock() {

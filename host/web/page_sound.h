@@ -44,14 +44,37 @@ class PageTicks final : public ports::TickSource {
   bool ended_ = false;
 };
 
+// The speaker voice with a model of the speaker that the player may change
+// while it plays: the new voice takes over the gate and the divisor, so a
+// note that sounds goes on sounding.
+class PageVoice final : public ports::Speaker {
+ public:
+  PageVoice(int sample_rate, SpeakerModel model) : rate_(sample_rate) { voice_.emplace(rate_, 1.0f, model); }
+
+  void gate(bool on) override;
+  void load_divisor(std::uint16_t divisor) override;
+  void set_model(SpeakerModel model);
+  SpeakerVoice& voice() { return *voice_; }
+
+ private:
+  int rate_;
+  std::optional<SpeakerVoice> voice_;  // at full level: the page's gain is the volume
+  bool gated_ = false;
+  std::optional<std::uint16_t> divisor_;
+};
+
+// The speaker model chosen in the page's settings.
+SpeakerModel page_speaker_choice();
+
 // The audio output of the page: suspended until the first key press or
-// click, as browsers hold sound back until the person asks for it.
+// click, as browsers hold sound back until the person asks for it.  The
+// page's volume and mute scale the voice as --volume and --mute do: the
+// peak level is the volume, and muted sound still paces the player.
 class PageSound {
  public:
   static constexpr int block_frames = 1024;  // one callback of the audio output
 
-  // The voice as the window's: its peak level and its model of the speaker.
-  PageSound(float volume, SpeakerModel model);
+  explicit PageSound(SpeakerModel model);
   ~PageSound();
   PageSound(const PageSound&) = delete;
   PageSound& operator=(const PageSound&) = delete;
@@ -62,10 +85,11 @@ class PageSound {
   // From the browser's callbacks.
   const float* render(int frames);
   void run_wall_clock() { ticks_.run_wall_clock(); }
+  void set_model(SpeakerModel model) { voice_.set_model(model); }
 
  private:
   int rate_;
-  SpeakerVoice voice_;
+  PageVoice voice_;
   PageTicks ticks_;
   std::array<float, block_frames> block_{};
 };

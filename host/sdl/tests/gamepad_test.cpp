@@ -14,6 +14,14 @@ namespace gb::host {
 namespace {
 
 constexpr std::int64_t ms = 1'000'000;
+// Written out rather than taken from the gamepad's header, so that a changed
+// constant shows: the PC keyboard's default typematic (the first repeat after
+// half a second, then 10.9 a second), and the stick's band (pressed beyond
+// 16000 of 32767, let go within 10000).
+constexpr std::int64_t delay = 500 * ms;
+constexpr std::int64_t period = 91'743'119;
+constexpr int press = 16'000;
+constexpr int release = 10'000;
 
 class GamepadTest : public ::testing::Test {
  protected:
@@ -63,13 +71,13 @@ using Keys = std::vector<KeyPosition>;
 TEST_F(GamepadTest, AHeldArrowRepeatsAsAPcKeyAndStopsWhenLetGo) {
   const std::int64_t t0 = 1000 * ms;
   EXPECT_EQ(button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true, t0), Keys{usb::left});
-  EXPECT_EQ(repeats_by(t0 + typematic_delay_ns - 1), Keys{});
-  EXPECT_EQ(repeats_by(t0 + typematic_delay_ns), Keys{usb::left});
-  EXPECT_EQ(repeats_by(t0 + typematic_delay_ns + typematic_period_ns - 1), Keys{});
+  EXPECT_EQ(repeats_by(t0 + delay - 1), Keys{});
+  EXPECT_EQ(repeats_by(t0 + delay), Keys{usb::left});
+  EXPECT_EQ(repeats_by(t0 + delay + period - 1), Keys{});
   // A caller held up for three periods takes the three repeats that fell due.
-  EXPECT_EQ(repeats_by(t0 + typematic_delay_ns + 3 * typematic_period_ns),
+  EXPECT_EQ(repeats_by(t0 + delay + 3 * period),
             (Keys{usb::left, usb::left, usb::left}));
-  EXPECT_EQ(*gamepad.next_repeat_ns(), t0 + typematic_delay_ns + 4 * typematic_period_ns);
+  EXPECT_EQ(*gamepad.next_repeat_ns(), t0 + delay + 4 * period);
   EXPECT_EQ(button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false, t0 + 900 * ms), Keys{});
   EXPECT_FALSE(gamepad.next_repeat_ns());
   EXPECT_EQ(repeats_by(t0 + 60'000 * ms), Keys{});
@@ -80,7 +88,7 @@ TEST_F(GamepadTest, AHeldArrowRepeatsAsAPcKeyAndStopsWhenLetGo) {
 TEST_F(GamepadTest, OnlyTheArrowPressedLastRepeats) {
   EXPECT_EQ(button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true, 0), Keys{usb::down});
   EXPECT_EQ(button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true, 200 * ms), Keys{usb::right});
-  EXPECT_EQ(repeats_by(200 * ms + typematic_delay_ns), Keys{usb::right});
+  EXPECT_EQ(repeats_by(200 * ms + delay), Keys{usb::right});
   EXPECT_EQ(button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false, 800 * ms), Keys{});
   EXPECT_EQ(repeats_by(5000 * ms), Keys{});
 }
@@ -93,11 +101,11 @@ TEST_F(GamepadTest, TheStickPressesPastItsDeadZoneAndLetsGoWellInside) {
     bool repeating;
   };
   const Step steps[] = {
-      {SDL_CONTROLLER_AXIS_LEFTX, stick_press, {}, false},  // the dead zone's edge
-      {SDL_CONTROLLER_AXIS_LEFTX, stick_press + 1, {usb::right}, true},
-      {SDL_CONTROLLER_AXIS_LEFTX, stick_release + 1, {}, true},  // still held: no chatter
-      {SDL_CONTROLLER_AXIS_LEFTX, stick_press + 1, {}, true},    // not pressed again
-      {SDL_CONTROLLER_AXIS_LEFTX, stick_release, {}, false},
+      {SDL_CONTROLLER_AXIS_LEFTX, press, {}, false},  // the dead zone's edge
+      {SDL_CONTROLLER_AXIS_LEFTX, press + 1, {usb::right}, true},
+      {SDL_CONTROLLER_AXIS_LEFTX, release + 1, {}, true},  // still held: no chatter
+      {SDL_CONTROLLER_AXIS_LEFTX, press + 1, {}, true},    // not pressed again
+      {SDL_CONTROLLER_AXIS_LEFTX, release, {}, false},
       {SDL_CONTROLLER_AXIS_LEFTX, -32768, {usb::left}, true},
       {SDL_CONTROLLER_AXIS_LEFTX, 32767, {usb::right}, true},  // straight across
       {SDL_CONTROLLER_AXIS_LEFTX, 0, {}, false},
@@ -169,12 +177,12 @@ TEST_F(GamepadTest, TwoPadsHoldTheirArrowsApart) {
   EXPECT_EQ(other_button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true, 100 * ms), Keys{})
       << "held already";
   EXPECT_EQ(button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false, 200 * ms), Keys{});
-  EXPECT_EQ(repeats_by(typematic_delay_ns), Keys{usb::left}) << "the other pad holds it";
+  EXPECT_EQ(repeats_by(delay), Keys{usb::left}) << "the other pad holds it";
   pull_out(stick);
   stick = nullptr;
   device = -1;
   EXPECT_EQ(pump(300 * ms), Keys{});
-  EXPECT_EQ(repeats_by(typematic_delay_ns + typematic_period_ns), Keys{usb::left})
+  EXPECT_EQ(repeats_by(delay + period), Keys{usb::left})
       << "the pad pulled out let go of nothing the other holds";
   // The stick of the remaining pad and its D-pad hold one arrow together.
   SDL_JoystickSetVirtualAxis(other, SDL_CONTROLLER_AXIS_LEFTX, -32768);

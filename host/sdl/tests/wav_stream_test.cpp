@@ -59,6 +59,9 @@ TEST(WavFile, IsPlayableAfterEveryBlock) {
   EXPECT_EQ(u32_at(bytes, 28), 96000u);
   EXPECT_EQ(u32_at(bytes, 32), 0x00100002u);
   EXPECT_EQ(bytes.substr(36, 4), "data");
+  // No samples yet: the RIFF chunk is the 36 bytes of header after its size.
+  EXPECT_EQ(u32_at(bytes, 4), 36u);
+  EXPECT_EQ(u32_at(bytes, 40), 0u);
   for (int block = 1; block <= 3; ++block) {
     std::vector<float> samples(3000, 0.5f);
     ASSERT_TRUE(wav.append(samples.data(), static_cast<int>(samples.size())));

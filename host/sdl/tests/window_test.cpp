@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "host/sdl/sharp_scaling.h"
 #include "host/sdl/window.h"
 #include "host/sdl/tests/virtual_pad.h"
 #include "testing/temp_dir.h"
@@ -57,6 +58,25 @@ std::string printed(const FrameStats& stats) {
 }
 
 constexpr std::int64_t ms = 1'000'000;
+
+// 400 window columns show the 320 page columns: window column 2's centre
+// lies on the edge between page columns 1 and 2, so it is half of each.  A
+// half-way blend of black and white is 127.5, which rounds to 128.
+TEST(SharpDrawing, AHalfWayBlendRoundsToNearest) {
+  SDL_PixelFormat* format = SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(format, nullptr) << SDL_GetError();
+  SharpDrawing drawing;
+  drawing.fit({0, 0, 400, 200}, *format);
+  std::vector<std::uint8_t> page(ports::page_pixels, 0);  // black
+  page[2] = 15;                                             // white
+  std::vector<std::uint32_t> row(400);
+  drawing.draw(ports::PagePixels(page.data(), page.size()),
+               reinterpret_cast<std::uint8_t*>(row.data()), 400 * 4, 0, 1);
+  ports::Rgb got{};
+  SDL_GetRGB(row[2], format, &got.red, &got.green, &got.blue);
+  SDL_FreeFormat(format);
+  EXPECT_EQ(got, (ports::Rgb{128, 128, 128}));
+}
 
 TEST(FrameStatsTest, FrameTimesAreIntervalsBetweenPresents) {
   FrameStats stats;
@@ -141,7 +161,7 @@ void check_sharp_scaling() {
   SDL_Window* shown = sdl_window();
   ASSERT_NE(shown, nullptr);
   SDL_SetWindowSize(shown, 1000, 700);
-  window.poll_begins();  // the window takes in its new size
+  keys.poll_begins();  // the window takes in its new size
   const std::vector<std::uint8_t> page = striped_page();
   window.show(ports::PagePixels(page.data(), ports::page_pixels));
 
@@ -218,7 +238,7 @@ TEST_F(DummyWindow, APartRedrawnShowsWhatTheWholeDrawnShows) {
     console::KeyBuffer keys;
     Window window(options, keys);
     SDL_SetWindowSize(sdl_window(), 1000, 700);
-    window.poll_begins();
+    keys.poll_begins();
     for (const auto* page : pages) window.show(ports::PagePixels(page->data(), ports::page_pixels));
     const SDL_Surface* surface = SDL_GetWindowSurface(sdl_window());
     const auto* pixels = static_cast<const std::uint8_t*>(surface->pixels);
@@ -248,10 +268,10 @@ TEST_F(DummyWindow, PrintScreenIsSavedInTheFrameWaitNotDuringThePass) {
     press.key.keysym.scancode = SDL_SCANCODE_PRINTSCREEN;
     ASSERT_EQ(SDL_PushEvent(&press), 1) << SDL_GetError();
     testing::internal::CaptureStderr();
-    window.poll_begins();
+    keys.poll_begins();
     EXPECT_TRUE(fs::is_empty(home / "Pictures")) << "saved during the pass";
     ports::KeyEvent event;
-    EXPECT_FALSE(window.take_key(event));
+    EXPECT_FALSE(keys.take_key(event));
     const std::vector<std::uint8_t> page = striped_page();
     window.show(ports::PagePixels(page.data(), ports::page_pixels));
     const std::string err = testing::internal::GetCapturedStderr();
@@ -263,10 +283,11 @@ TEST_F(DummyWindow, PrintScreenIsSavedInTheFrameWaitNotDuringThePass) {
   ::unsetenv("XDG_CONFIG_HOME");
 }
 
-// One poll of the window's keys: what came in before it, the oldest first.
-bool poll(Window& window, ports::KeyEvent& event) {
-  window.poll_begins();
-  return window.take_key(event);
+// One poll of the keys the window types: what came in before it, the oldest
+// first.
+bool poll(console::KeyBuffer& keys, ports::KeyEvent& event) {
+  keys.poll_begins();
+  return keys.take_key(event);
 }
 
 class Recorded final : public ports::KeyListener {
@@ -288,26 +309,26 @@ TEST_F(DummyWindow, AGamepadTypesIntoTheKeyboardBuffer) {
   ASSERT_GE(device, 0) << SDL_GetError();
   SDL_Joystick* pad = SDL_JoystickOpen(device);
   ports::KeyEvent event;
-  EXPECT_FALSE(poll(window, event));  // the pad is plugged in
+  EXPECT_FALSE(poll(keys, event));  // the pad is plugged in
 
   SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
-  ASSERT_TRUE(poll(window, event));
+  ASSERT_TRUE(poll(keys, event));
   EXPECT_EQ(event, (ports::KeyEvent{0x0D, 0x1C}));
   SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 0);
 
   using Clock = std::chrono::steady_clock;  // the monotonic clock that the window reads
   SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 1);
   const Clock::time_point before_press = Clock::now();
-  EXPECT_TRUE(poll(window, event));
+  EXPECT_TRUE(poll(keys, event));
   const Clock::time_point after_press = Clock::now();
   std::this_thread::sleep_until(after_press + std::chrono::milliseconds(720));
   int repeats = 0;
   const Clock::time_point before_poll = Clock::now();
-  window.poll_begins();
+  keys.poll_begins();
   const Clock::time_point after_poll = Clock::now();
-  while (window.take_key(event)) ++repeats;
+  while (keys.take_key(event)) ++repeats;
   SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0);
-  EXPECT_FALSE(poll(window, event));
+  EXPECT_FALSE(poll(keys, event));
   // The repeats due between the press and the poll: at 500, 592 and 683 ms,
   // and more where a busy machine polled late.  The window read its clock
   // somewhere within each of the two calls.
@@ -320,7 +341,7 @@ TEST_F(DummyWindow, AGamepadTypesIntoTheKeyboardBuffer) {
   EXPECT_LE(repeats, due_after(after_poll - before_press));
   EXPECT_GE(repeats, 3);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_FALSE(poll(window, event)) << "the repeat went on after the release";
+  EXPECT_FALSE(poll(keys, event)) << "the repeat went on after the release";
   const ports::KeyEvent left{0xE0, 0x4B};
   std::vector<ports::KeyEvent> typed = {{0x0D, 0x1C}, left};
   typed.insert(typed.end(), static_cast<std::size_t>(repeats), left);
@@ -329,7 +350,7 @@ TEST_F(DummyWindow, AGamepadTypesIntoTheKeyboardBuffer) {
   // While a key script plays, the pad types nothing.
   window.set_live_keys(false);
   SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_B, 1);
-  EXPECT_FALSE(poll(window, event));
+  EXPECT_FALSE(poll(keys, event));
   SDL_JoystickClose(pad);
   SDL_JoystickDetachVirtual(device);
 }

@@ -60,5 +60,38 @@ INSTANTIATE_TEST_SUITE_P(
                                                         std::to_string(info.index);
     });
 
+// Each name of the browser's KeyboardEvent.code that follows no numbered
+// pattern, with the USB HID usage that the name stands for.
+struct Usage {
+  const char* code;
+  KeyPosition usage;
+};
+
+class NamedKey : public testing::TestWithParam<Usage> {};
+
+TEST_P(NamedKey, IsTheKeyOfItsUsbUsage) {
+  EXPECT_EQ(key_position(GetParam().code), GetParam().usage);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NamedKey,
+    testing::Values(
+        Usage{"Enter", 0x28}, Usage{"Escape", 0x29}, Usage{"Backspace", 0x2A}, Usage{"Tab", 0x2B},
+        Usage{"Space", 0x2C}, Usage{"Minus", 0x2D}, Usage{"Equal", 0x2E},
+        Usage{"BracketLeft", 0x2F}, Usage{"BracketRight", 0x30}, Usage{"Backslash", 0x31},
+        Usage{"Semicolon", 0x33}, Usage{"Quote", 0x34}, Usage{"Backquote", 0x35},
+        Usage{"Comma", 0x36}, Usage{"Period", 0x37}, Usage{"Slash", 0x38},
+        Usage{"CapsLock", 0x39}, Usage{"PrintScreen", 0x46}, Usage{"ScrollLock", 0x47},
+        Usage{"Pause", 0x48}, Usage{"Insert", 0x49}, Usage{"Home", 0x4A}, Usage{"PageUp", 0x4B},
+        Usage{"Delete", 0x4C}, Usage{"End", 0x4D}, Usage{"PageDown", 0x4E},
+        Usage{"ArrowRight", 0x4F}, Usage{"ArrowLeft", 0x50}, Usage{"ArrowDown", 0x51},
+        Usage{"ArrowUp", 0x52}, Usage{"NumLock", 0x53}, Usage{"NumpadDivide", 0x54},
+        Usage{"NumpadMultiply", 0x55}, Usage{"NumpadSubtract", 0x56}, Usage{"NumpadAdd", 0x57},
+        Usage{"NumpadEnter", 0x58}, Usage{"NumpadDecimal", 0x63}, Usage{"IntlBackslash", 0x64},
+        Usage{"ControlLeft", 0xE0}, Usage{"ShiftLeft", 0xE1}, Usage{"AltLeft", 0xE2},
+        Usage{"MetaLeft", 0xE3}, Usage{"ControlRight", 0xE4}, Usage{"ShiftRight", 0xE5},
+        Usage{"AltRight", 0xE6}, Usage{"MetaRight", 0xE7}),
+    [](const testing::TestParamInfo<Usage>& info) { return std::string(info.param.code); });
+
 }  // namespace
 }  // namespace gb::host

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Plays the web page in the machine's own Chromium, headless, against a
 // server on 127.0.0.1.  Also measures what the page costs: its size, its
-// load time and its frame pacing.  (Replays: replay_test.mjs.)
+// load time and its frame pacing.  (Replays against the native runner:
+// replay_test.mjs.)
 //
 //   node page_test.mjs SITE_DIR [--measure]
+//
+// CHROMIUM names the browser (default: chromium on PATH, or /usr/bin/chromium).
 import fs from "node:fs";
+import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
-import { assert, check, finish, launch, serve, workFolder } from "./browser.mjs";
+import { assert, canvasSummary, check, finish, launch, serve, waitCanvas } from "./page_harness.mjs";
 
 const [siteArg, ...flags] = process.argv.slice(2);
 const siteDir = siteArg && path.resolve(siteArg);
@@ -16,42 +20,8 @@ if (!siteDir) {
   process.exit(2);
 }
 const measuring = flags.includes("--measure");
-const work = workFolder();
 
-// ---- what the canvas shows -------------------------------------------------------------
-
-// Counts and places the canvas's pixels of a few colours, in the page itself.
-function canvasSummary(page) {
-  return page.evaluate(() => {
-    const canvas = document.getElementById("screen");
-    const data = canvas.getContext("2d").getImageData(0, 0, 320, 200).data;
-    const at = (x, y) => { const i = (y * 320 + x) * 4; return (data[i] << 16) | (data[i + 1] << 8) | data[i + 2]; };
-    // The menu's black box stands where the playing field is green.
-    let black = 0;
-    for (let y = 60; y < 130; y++) for (let x = 90; x < 170; x++) if (at(x, y) === 0) black++;
-    // The red paddle on the bottom rows of the field.
-    let redCount = 0, redSum = 0;
-    for (let y = 180; y < 200; y++) for (let x = 0; x < 250; x++) if (at(x, y) === 0xAA0000) { redCount++; redSum += x; }
-    // The spare balls in the panel.
-    let blue = 0;
-    for (let y = 10; y < 30; y++) for (let x = 265; x < 315; x++) if (at(x, y) === 0x0000AA) blue++;
-    // Which of the four menu items the marker disc stands before, if any.
-    const marked = [0, 1, 2, 3].filter((row) => at(96, 75 + 16 * row) !== 0);
-    return { menuBox: black / (80 * 70), paddleX: redCount ? redSum / redCount : null, spareBlue: blue,
-             marker: marked.length === 1 ? marked[0] : null };
-  });
-}
-
-async function waitCanvas(page, test, what, timeout = 10000) {
-  const deadline = Date.now() + timeout;
-  for (;;) {
-    const summary = await canvasSummary(page);
-    if (test(summary)) return summary;
-    if (Date.now() > deadline) throw new Error(what + ": not seen; canvas " + JSON.stringify(summary));
-    await page.waitForFunction((n) => window.gravelbouncerFrameStats().passes > n, { timeout },
-                               (await page.evaluate(() => window.gravelbouncerFrameStats().passes)));
-  }
-}
+const work = fs.mkdtempSync(path.join(os.tmpdir(), "gravelbouncer-page-"));
 
 // The loudest frequency between 200 Hz and 5 kHz after the voice, or null in silence.
 function loudestFrequency(page) {
@@ -93,8 +63,13 @@ async function play(browser, base) {
                              full: document.fullscreenElement !== null });
     await page.click("#fullscreen");
     await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 5000 });
+    // The view takes its new size at the next frame.
+    await page.waitForFunction(() => {
+      const r = document.getElementById("view").getBoundingClientRect();
+      return Math.abs(r.width - Math.min(innerWidth, innerHeight * 4 / 3)) < 1.5;
+    }, { timeout: 5000 }).catch(() => {});
     const size = await page.evaluate(() => {
-      const r = document.getElementById("screen").getBoundingClientRect();
+      const r = document.getElementById("view").getBoundingClientRect();
       return { w: r.width, h: r.height, vw: innerWidth, vh: innerHeight };
     });
     const wide = Math.min(size.vw, size.vh * 4 / 3);
@@ -239,7 +214,7 @@ function siteSize() {
   return { files, totalGzipBytes: total };
 }
 
-const server = await serve(siteDir, {});
+const server = await serve(siteDir);
 const base = "http://127.0.0.1:" + server.address().port;
 const browser = await launch(work);
 try {

@@ -9,9 +9,10 @@
 //   node replay_test.mjs SITE_DIR GRAVELBOUNCER [--measure]
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
+import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { assert, check, finish, launch, serve, workFolder } from "./browser.mjs";
+import { assert, check, finish, launch, serve } from "./page_harness.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const [siteArg, nativeRunner, ...flags] = process.argv.slice(2);
@@ -21,7 +22,7 @@ if (!siteDir || !nativeRunner) {
   process.exit(2);
 }
 const measuring = flags.includes("--measure");
-const work = workFolder();
+const work = fs.mkdtempSync(path.join(os.tmpdir(), "gravelbouncer-replay-"));
 const fixtures = path.join(work, "fixtures");
 fs.mkdirSync(fixtures);
 const replayKeys = fs.readFileSync(path.join(here, "replay.keys"));

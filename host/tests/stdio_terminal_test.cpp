@@ -10,7 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "host/headless/stdio_terminal.h"
+#include "host/stdio_terminal.h"
 
 namespace gb::host {
 namespace {

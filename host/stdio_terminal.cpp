@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "host/headless/stdio_terminal.h"
+#include "host/stdio_terminal.h"
 
 #include <cerrno>
+#ifndef _WIN32
 #include <termios.h>
+#endif
 #include <unistd.h>
 
 #include "host/write_whole.h"
@@ -32,6 +34,7 @@ bool StdioTerminal::input_is_console() { return ::isatty(STDIN_FILENO) == 1; }
 
 bool StdioTerminal::output_is_console() { return ::isatty(STDOUT_FILENO) == 1; }
 
+#ifndef _WIN32
 void StdioTerminal::wait_key() {
   termios saved{};
   if (::tcgetattr(STDIN_FILENO, &saved) != 0) {
@@ -48,5 +51,6 @@ void StdioTerminal::wait_key() {
   read_one_byte();
   ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
 }
+#endif  // the console of Windows: stdio_terminal_windows.cpp
 
 }  // namespace gb::host

@@ -7,7 +7,7 @@
 
 namespace gb::host {
 
-class StdioTerminal final : public ports::Terminal {
+class StdioTerminal : public ports::Terminal {
  public:
   // Straight to file descriptor 1, unbuffered, so that a report is out even
   // if the process ends at once after it.
