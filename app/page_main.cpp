@@ -162,19 +162,20 @@ std::int64_t replay_passes(const PageRequest& request, const KeyScript& script) 
   return *passes;
 }
 
-// The trace in the program's memory, when the address asks for it.
-class PageTrace {
- public:
-  explicit PageTrace(bool kept) {
-    if (!kept) return;
-    file_.emplace(max_trace_bytes);
-    page_offer_trace(file_->data(), file_->size_address());
-  }
-  std::FILE* file() const { return file_ ? file_->file() : nullptr; }
+// The page reads the trace and the recording when the program has ended
+// too: they stay as long as the page, as the program never leaves the
+// page's runtime (nothing runs at its exit).
+std::optional<host::MemoryFile> trace_text;
+std::optional<host::MemoryFile> recording_text;
+std::int64_t recorded_passes = 0;
 
- private:
-  std::optional<host::MemoryFile> file_;
-};
+// The trace in the program's memory, when the address asks for it.
+std::FILE* page_trace(bool kept) {
+  if (!kept) return nullptr;
+  trace_text.emplace(max_trace_bytes);
+  page_offer_trace(trace_text->data(), trace_text->size_address());
+  return trace_text->file();
+}
 
 // Live play and watching a recording: the canvas at the display's pace and
 // the browser's sound.  Live play listens to the page's keys and records
@@ -193,16 +194,13 @@ ExitStatus play_in_real_time(const PageRequest& request, const KeyScript& script
   host::PageSound sound(host::page_speaker_choice());
   host::LocalClock local_time;
   host::SeededClock time(local_time, script.seeds);
-  const PageTrace trace(request.trace);
-  std::optional<host::MemoryFile> recording;
-  std::int64_t passes_begun = 0;
   RunFiles files;
-  files.trace = trace.file();
+  files.trace = page_trace(request.trace);
   if (live) {
-    recording.emplace(max_recording_bytes);
-    files.record = recording->file();
-    files.passes_begun = &passes_begun;
-    page_offer_recording(recording->data(), recording->size_address(), &passes_begun);
+    recording_text.emplace(max_recording_bytes);
+    files.record = recording_text->file();
+    files.passes_begun = &recorded_passes;
+    page_offer_recording(recording_text->data(), recording_text->size_address(), &recorded_passes);
   }
   console::Runtime runtime(terminal, live);
   return play_game(runtime,
@@ -221,9 +219,8 @@ ExitStatus replay(const PageRequest& request, const KeyScript& script) {
   options.headless = true;
   options.passes = replay_passes(request, script);
   options.trace = "trace";
-  const PageTrace trace(request.trace);
   RunFiles files;
-  files.trace = trace.file();
+  files.trace = page_trace(request.trace);
   host::VirtualClock clock(options.clock, options.fps);
   for (const float seed : script.seeds) clock.add_seed(seed);
   host::SilentSpeaker speaker;
