@@ -14,7 +14,7 @@
 #include <ctime>
 
 #include "host/sdl/window.h"
-#include "host/sdl/tests/virtual_pad.h"
+#include "testing/virtual_pad.h"
 
 namespace {
 

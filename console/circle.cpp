@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "console/circle.h"
 
+#include <stdexcept>
 #include <utility>
 
 #include "console/draw.h"
@@ -74,34 +75,62 @@ class Arc {
     }
   }
 
-  // Sets the point, draws its radius line, or leaves it.
-  void handle(Screen& screen, Point point, Point centre, std::uint16_t p, ColourIndex colour) {
-    if (p == low_.position) {
-      end_point(screen, point, centre, colour, low_.radius_line, low_line_drawn_);
-    } else if (p == high_.position) {
-      end_point(screen, point, centre, colour, high_.radius_line, high_line_drawn_);
-    } else if ((p > low_.position && p < high_.position) != wrapped_) {
-      screen.drawing_page().at(point.x, point.y) = colour;
+  // Whether the point at p is set, starts a radius line, or is left out.
+  ArcPointKind kind_of(std::uint16_t p) const {
+    if (p == low_.position) return low_.radius_line ? ArcPointKind::low_line : ArcPointKind::plotted;
+    if (p == high_.position) return high_.radius_line ? ArcPointKind::high_line : ArcPointKind::plotted;
+    if ((p > low_.position && p < high_.position) != wrapped_) return ArcPointKind::plotted;
+    return ArcPointKind::left_out;
+  }
+
+ private:
+  ArcEnd low_{};
+  ArcEnd high_{};
+  bool wrapped_ = false;
+};
+
+// Sets a kept point within the clip region, or draws its end's radius line,
+// which only the first such point of that end draws.
+class ArcDrawing {
+ public:
+  ArcDrawing(Screen& screen, Point centre, ColourIndex colour)
+      : screen_(screen), centre_(centre), colour_(colour) {}
+
+  void keep(Point point, ArcPointKind kind) {
+    switch (kind) {
+      case ArcPointKind::left_out:
+        return;
+      case ArcPointKind::plotted:
+        screen_.drawing_page().at(point.x, point.y) = colour_;
+        return;
+      case ArcPointKind::low_line:
+        return radius_line(point, low_line_drawn_);
+      case ArcPointKind::high_line:
+        return radius_line(point, high_line_drawn_);
     }
   }
 
  private:
-  static void end_point(Screen& screen, Point point, Point centre, ColourIndex colour,
-                        bool radius_line, bool& line_drawn) {
-    if (!radius_line) {
-      screen.drawing_page().at(point.x, point.y) = colour;
-    } else if (!line_drawn) {
-      line_drawn = true;
-      draw_solid_line(screen, point, centre, colour);
-    }
+  void radius_line(Point point, bool& drawn) {
+    if (drawn) return;
+    drawn = true;
+    draw_solid_line(screen_, point, centre_, colour_);
   }
 
-  ArcEnd low_{};
-  ArcEnd high_{};
-  bool wrapped_ = false;
+  Screen& screen_;
+  const Point centre_;
+  const ColourIndex colour_;
   bool low_line_drawn_ = false;
   bool high_line_drawn_ = false;
 };
+
+// What every draw_circle checks and sets before it walks.
+ColourIndex begin_circle(Screen& screen, Point centre, std::int16_t colour) {
+  screen.require_graphics_mode();
+  screen.state().last_point = centre;
+  if (colour < -1) raise_error(ErrorCode::illegal_function_call);
+  return colour_arg(screen.state(), colour);
+}
 
 // One eighth of the circle by integer steps, each step mirrored into eight
 // points; the handler gets each point's offset and its arc_position.
@@ -154,10 +183,7 @@ std::uint16_t arc_position(Single angle, int radius, int r45) {
 
 void draw_circle(Screen& screen, Point centre, Single radius, std::int16_t colour,
                  const ArcArgs& arc) {
-  screen.require_graphics_mode();
-  screen.state().last_point = centre;
-  if (colour < -1) raise_error(ErrorCode::illegal_function_call);
-  const ColourIndex drawn = colour_arg(screen.state(), colour);
+  const ColourIndex drawn = begin_circle(screen, centre, colour);
   const Shape shape = make_shape(radius, arc.aspect);
   const ClipRegion clip = screen.state().clip_region;
   DisplayPage& page = screen.drawing_page();
@@ -176,14 +202,38 @@ void draw_circle(Screen& screen, Point centre, Single radius, std::int16_t colou
     });
     return;
   }
-  Arc kept(arc, shape);
+  const Arc kept(arc, shape);
+  ArcDrawing drawing(screen, centre, drawn);
   walk_octant(shape, [&](int dx, int dy, int position) {
     const int x = centre.x + dx;
     const int y = centre.y + dy;
     if (!clip.contains(x, y)) return;
-    kept.handle(screen, {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)}, centre,
-                static_cast<std::uint16_t>(position), drawn);
+    drawing.keep({static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)},
+                 kept.kind_of(static_cast<std::uint16_t>(position)));
   });
+}
+
+ArcPoints::ArcPoints(Single radius, const ArcArgs& arc) {
+  const Shape shape = make_shape(radius, arc.aspect);
+  const Arc kept(arc, shape);
+  walk_octant(shape, [&](int dx, int dy, int position) {
+    const ArcPointKind kind = kept.kind_of(static_cast<std::uint16_t>(position));
+    if (kind == ArcPointKind::left_out) return;
+    if (count_ == points_.size()) throw std::length_error("too many points for an ArcPoints table");
+    points_[count_++] = {static_cast<std::int16_t>(dx), static_cast<std::int16_t>(dy), kind};
+  });
+}
+
+void ArcPoints::draw(Screen& screen, Point centre, std::int16_t colour) const {
+  const ColourIndex drawn = begin_circle(screen, centre, colour);
+  const ClipRegion clip = screen.state().clip_region;
+  ArcDrawing drawing(screen, centre, drawn);
+  for (std::size_t i = 0; i < count_; ++i) {
+    const KeptPoint& p = points_[i];
+    const int x = centre.x + p.dx;
+    const int y = centre.y + p.dy;
+    if (clip.contains(x, y)) drawing.keep({static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)}, p.kind);
+  }
 }
 
 }  // namespace gb::console

@@ -2,6 +2,8 @@
 // Circles, ellipses and arcs by the octant walk.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -27,5 +29,27 @@ std::uint16_t arc_position(Single angle, int radius, int r45);
 
 void draw_circle(Screen& screen, Point centre, Single radius, std::int16_t colour,
                  const ArcArgs& arc = {});
+
+// What becomes of a point of an arc's walk.
+enum class ArcPointKind : std::uint8_t { left_out, plotted, low_line, high_line };
+
+// The kept points of an arc, worked out once by the walk and the sine of
+// draw_circle, for an arc drawn again and again with one radius and one pair
+// of angles at different centres (the paddle's dome): draw gives what
+// draw_circle gives at that centre, the clip region and the radius lines
+// included.  The radius and the angles are checked when the table is made.
+class ArcPoints {
+ public:
+  ArcPoints(Single radius, const ArcArgs& arc);
+  void draw(Screen& screen, Point centre, std::int16_t colour) const;
+
+ private:
+  struct KeptPoint {
+    std::int16_t dx, dy;
+    ArcPointKind kind;
+  };
+  std::array<KeptPoint, 512> points_{};  // an arc of radius up to about 80
+  std::size_t count_ = 0;
+};
 
 }  // namespace gb::console

@@ -18,9 +18,11 @@ constexpr int bar_length = 40;
 constexpr console::ArcArgs dome_arc{Single(0), Single(3.14f), Single(0.3f)};
 constexpr int dome_radius = 20;
 
+// The dome's points depend on its radius and angles only: worked out once,
+// through the same sine, and drawn at the paddle's place in every pass.
 void draw_dome(const GameState& state, console::Screen& screen, std::int16_t colour) {
-  console::draw_circle(screen, console::at(state.paddle_x + 20, state.paddle_y), dome_radius, colour,
-                       dome_arc);
+  static const console::ArcPoints dome(dome_radius, dome_arc);
+  dome.draw(screen, console::at(state.paddle_x + 20, state.paddle_y), colour);
 }
 
 }  // namespace

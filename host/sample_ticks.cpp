@@ -34,26 +34,37 @@ void SampleTicks::render(SpeakerVoice& voice, float* out, int frames) {
 
 // While the player runs: asleep until the samples are a stall limit late,
 // then the player's ticks on the real-time grid that the samples left off,
-// until a render takes them back or the player stops.
+// until a render takes them back or the player stops.  Ticks are owed from
+// the player's start at the earliest: a stopped player's time stood still.
 void SampleTicks::stand_in() {
+  Clock::time_point player_started{};
+  bool running = false;  // the player has run since player_started
   while (gate_.wait_started()) {
-    const Clock::time_point started = Clock::now();
+    if (!running) player_started = Clock::now();
+    running = true;
     Clock::time_point due;
     std::uint64_t renders = 0;
     bool stalled = false;
     {
       std::lock_guard lock(clock_mutex_);
-      due = std::max(next_tick_due_, started);  // a stopped player's time stood still
+      due = std::max(next_tick_due_, player_started);
       renders = renders_;
       stalled = standing_in_;  // still no samples since the last stall
     }
     if (!stalled) {
-      if (!gate_.sleep_until(due + stall_limit_)) continue;
+      if (!gate_.sleep_until(due + stall_limit_)) {
+        running = false;
+        continue;
+      }
       std::lock_guard lock(clock_mutex_);
       if (renders_ != renders) continue;
       standing_in_ = true;
     }
-    for (std::uint64_t k = 0; gate_.sleep_until(due + tick_time(k)); ++k) {
+    for (std::uint64_t k = 0;; ++k) {
+      if (!gate_.sleep_until(due + tick_time(k))) {
+        running = false;
+        break;
+      }
       std::lock_guard lock(clock_mutex_);
       if (!standing_in_) break;
       gate_.deliver();

@@ -132,6 +132,9 @@ TEST(TraceBlocks, EveryWriteEndsOnAWholeLineAndFlushWritesTheRest) {
 
 // A block that cannot be written is a failure, with the reason, once flushed.
 TEST(TraceBlocks, AFailedBlockIsReported) {
+#if defined(__EMSCRIPTEN__)
+  GTEST_SKIP() << "node's file system has no /dev/full";
+#endif
   std::FILE* full = std::fopen("/dev/full", "w");
   ASSERT_NE(full, nullptr);
   LineOutput output(full, "full.jsonl", 64);

@@ -13,7 +13,7 @@
 
 #include "app/tests/run_child.h"
 #include "testing/temp_dir.h"
-#include "host/tests/voice_analysis.h"
+#include "testing/voice_analysis.h"
 
 namespace gb::app {
 namespace {

@@ -140,6 +140,34 @@ TEST_F(DrawCircle, CutAtThePageEdge) {
   EXPECT_EQ(screen.state().last_point, (Point{-300, -300}));
 }
 
+// A table of an arc's points draws what draw_circle draws, wherever the
+// centre lies: inside the page, cut at every edge (where the first visible
+// end point draws the radius line) and off the page; with the last point.
+TEST_F(ScreenTest, ArcPointsDrawWhatDrawCircleDraws) {
+  const ArcArgs arcs[] = {{Single(0), Single(3.14f), Single(0.3f)},
+                          {Single(-0.5f), Single(-2.5f), std::nullopt},
+                          {Single(5.0f), Single(1.0f), Single(2.0f)},
+                          {Single(-1.0f), Single(-1.0f), std::nullopt},
+                          {std::nullopt, Single(-4.0f), Single(0.5f)}};
+  const Point centres[] = {{160, 100}, {3, 100}, {316, 100}, {160, 2}, {160, 197}, {-10, -4}, {330, 210}, {0, 199}};
+  Screen reference{display};
+  reference.set_screen_mode(graphics_mode, 1, 0);
+  for (const ArcArgs& arc : arcs) {
+    for (const int radius : {20, 7}) {
+      const ArcPoints table(radius, arc);
+      for (const Point centre : centres) {
+        SCOPED_TRACE(testing::Message() << "radius " << radius << " at " << centre.x << "," << centre.y);
+        page().pixels.fill(0);
+        reference.drawing_page().pixels.fill(0);
+        table.draw(screen, centre, 12);
+        draw_circle(reference, centre, radius, 12, arc);
+        ASSERT_EQ(page().pixels, reference.drawing_page().pixels);
+        EXPECT_EQ(screen.state().last_point, reference.state().last_point);
+      }
+    }
+  }
+}
+
 TEST(Circle, TextModeRejectsCircles) {
   screen_test::RecordingDisplay display;
   Screen screen(display);

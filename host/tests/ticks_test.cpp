@@ -138,8 +138,9 @@ int ticks_within(std::chrono::nanoseconds elapsed) {
 
 // The stand-in takes over at the tick the samples would have made next, and
 // catches up at once on the ticks of the stall limit: the player's time loses
-// nothing.  Standing in from the moment the stall is noticed would lose the
-// 175 ticks of the 300 ms limit.
+// nothing.  Here the samples stall while the stand-in sleeps out a limit that
+// began before them; standing in from the moment it wakes and sees them
+// stalled would lose 163 ticks (280 ms).
 TEST(SampleTicks, TheStandInGoesOnFromTheTickThatWasDue) {
   using namespace std::chrono;
   constexpr int rate = 48000;
@@ -148,6 +149,7 @@ TEST(SampleTicks, TheStandInGoesOnFromTheTickThatWasDue) {
   CountingSink sink;
   std::vector<float> block(480);  // 10 ms
   ticks.start(sink);
+  std::this_thread::sleep_for(milliseconds(20));  // the stand-in is waiting out its limit
   for (int i = 0; i < 10; ++i) ticks.render(voice, block.data(), 480);
   // The last block plays for 10 ms from here; the tick after it is the
   // first that real time owes the player.

@@ -10,7 +10,7 @@
 #include "console/music.h"
 #include "host/sample_ticks.h"
 #include "host/speaker_voice.h"
-#include "host/tests/voice_analysis.h"
+#include "testing/voice_analysis.h"
 
 namespace gb::host {
 namespace {

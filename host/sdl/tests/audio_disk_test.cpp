@@ -12,7 +12,7 @@
 
 #include "console/music.h"
 #include "host/sdl/audio.h"
-#include "host/tests/voice_analysis.h"
+#include "testing/voice_analysis.h"
 #include "testing/temp_dir.h"
 
 namespace gb::host {

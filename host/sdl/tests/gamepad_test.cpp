@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/sdl/gamepad.h"
-#include "host/sdl/tests/virtual_pad.h"
+#include "testing/virtual_pad.h"
 
 namespace gb::host {
 namespace {

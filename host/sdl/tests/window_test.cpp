@@ -16,7 +16,7 @@
 
 #include "host/sdl/sharp_scaling.h"
 #include "host/sdl/window.h"
-#include "host/sdl/tests/virtual_pad.h"
+#include "testing/virtual_pad.h"
 #include "testing/temp_dir.h"
 
 namespace gb::host {

@@ -5,7 +5,10 @@
 // gamepad, even pixels at three sizes, the site's size, and a clear message
 // where the program cannot load.  Each check keeps a screenshot in SHOTS_DIR.
 //
-//   node page_ui_test.mjs SITE_DIR SHOTS_DIR
+//   node page_ui_test.mjs SITE_DIR SHOTS_DIR [--measure]
+//
+// --measure also measures the gaps in the sound while the page's thread is
+// busy, through the AudioWorklet and through the ScriptProcessorNode.
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
@@ -13,7 +16,8 @@ import zlib from "node:zlib";
 import { KnownDevices } from "puppeteer-core";
 import { assert, canvasSummary, check, finish, launch, serve, waitCanvas } from "./page_harness.mjs";
 
-const [siteArg, shotsArg] = process.argv.slice(2);
+const [siteArg, shotsArg, ...flags] = process.argv.slice(2);
+const measuring = flags.includes("--measure");
 if (!siteArg || !shotsArg) {
   console.error("usage: node page_ui_test.mjs SITE_DIR SHOTS_DIR");
   process.exit(2);
@@ -408,6 +412,104 @@ async function offline(browser) {
   server.close();
 }
 
+// ---- sound ------------------------------------------------------------------------------
+
+// A game started with Enter, with the voice played the given way (null: the
+// page's own choice).
+async function soundPage(browser, base, kind) {
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument((k) => { if (k) window.gravelbouncerAudio = k; }, kind);
+  await page.goto(base + "/index.html");
+  await page.waitForFunction(() => gbPage.firstFrameMs !== null, { timeout: 10000 });
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(() => gbPage.soundOn && gbVoice.kind !== null, { timeout: 10000 });
+  return page;
+}
+
+async function soundWays(browser, base) {
+  for (const [kind, expected] of [[null, "worklet"], ["script-processor", "script-processor"]]) {
+    await check("the voice plays through the " + expected, async () => {
+      const page = await soundPage(browser, base, kind);
+      assert(await page.evaluate(() => gbVoice.kind) === expected, "played through " + await page.evaluate(() => gbVoice.kind));
+      // The sample clock drives the player: passes go on while the sound runs.
+      const passes = await page.evaluate(() => window.gravelbouncerFrameStats().passes);
+      await page.waitForFunction((n) => window.gravelbouncerFrameStats().passes > n + 60, { timeout: 10000 }, passes);
+      assert(await page.evaluate(() => performance.now() - gbPage.lastAudio < 200), "no block rendered of late");
+      await shoot(page, "sound-" + expected);
+      await page.close();
+    });
+  }
+}
+
+// A ramp in the voice's place: each sample tells its own number, so that
+// what reaches the output shows every break: the output gone silent, a
+// block played again or one skipped.  The listener on the audio thread
+// counts the breaks and the frames by which each moved the output off the ramp.
+const rampPeriod = 480000;
+const listener = `
+class GapListener extends AudioWorkletProcessor {
+  constructor(options) {
+    super();
+    this.scale = options.processorOptions.scale;
+    this.heard = -1; this.lag = null; this.breaks = 0; this.moved = 0;
+    this.port.onmessage = () => this.port.postMessage({ moved: this.moved, breaks: this.breaks });
+  }
+  process(inputs) {
+    const x = inputs[0] && inputs[0][0];
+    for (let i = 0; i < 128; i++) {
+      const v = x ? x[i] / this.scale : 0;
+      if (this.heard < 0 && v === 0) continue;
+      this.heard++;
+      if (v === 0) continue;
+      const number = Math.round((v - 0.1) / 0.5 * ${rampPeriod});
+      let lag = (this.heard - number) % ${rampPeriod};
+      if (lag < 0) lag += ${rampPeriod};
+      if (this.lag !== null && lag !== this.lag) {
+        // Behind (silence, a block played again) or ahead (a block skipped).
+        let step = lag - this.lag;
+        if (step > ${rampPeriod} / 2) step -= ${rampPeriod};
+        if (step < -${rampPeriod} / 2) step += ${rampPeriod};
+        this.breaks++;
+        this.moved += Math.abs(step);
+      }
+      this.lag = lag;
+    }
+    return true;
+  }
+}
+registerProcessor("gap-listener", GapListener);`;
+
+// Breaks in the sound while the page's thread is busy for `busyMs` of every 250 ms, over `seconds`.
+async function measureGaps(browser, base, kind, busyMs, seconds) {
+  const page = await soundPage(browser, base, kind);
+  await page.evaluate(async (code, period) => {
+    let number = 0;
+    gbVoice.testSignal = (out) => {
+      for (let i = 0; i < out.length; i++) out[i] = 0.1 + 0.5 * ((number++ % period) / period);
+    };
+    const audio = gbPage.audio;
+    await audio.audioWorklet.addModule(URL.createObjectURL(new Blob([code], { type: "text/javascript" })));
+    const node = new AudioWorkletNode(audio, "gap-listener", { numberOfInputs: 1, numberOfOutputs: 0,
+                                                               processorOptions: { scale: gbSettings.values.volume } });
+    gbPage.analyser.connect(node);
+    window.gapCount = () => new Promise((resolve) => {
+      node.port.onmessage = (event) => resolve(event.data);
+      node.port.postMessage(0);
+    });
+  }, listener, rampPeriod);
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  const before = await page.evaluate(() => gapCount());
+  await page.evaluate((busy, ms) => new Promise((resolve) => {
+    const timer = setInterval(() => { const until = performance.now() + busy; while (performance.now() < until); }, 250);
+    setTimeout(() => { clearInterval(timer); resolve(); }, ms);
+  }), busyMs, seconds * 1000);
+  const after = await page.evaluate(() => gapCount());
+  const rate = await page.evaluate(() => gbPage.audio.sampleRate);
+  await page.close();
+  return { kind, busyMsOf250: busyMs, seconds, breaks: after.breaks - before.breaks,
+           brokenMs: Math.round((after.moved - before.moved) / rate * 1000) };
+}
+
 // ---- loading --------------------------------------------------------------------------
 
 async function loading(browser, base) {
@@ -465,8 +567,15 @@ try {
   await evenPixels(browser, base);
   await settings(browser, base);
   await gamepad(browser, base);
+  await soundWays(browser, base);
   await loading(browser, base);
   await offline(browser);
+  if (measuring) {
+    const figures = [];
+    for (const busy of [0, 20, 40, 60, 100])
+      for (const kind of ["worklet", "script-processor"]) figures.push(await measureGaps(browser, base, kind, busy, 10));
+    console.log(JSON.stringify(figures, null, 1));
+  }
 } finally {
   await browser.close();
   server.close();
