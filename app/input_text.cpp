@@ -3,6 +3,8 @@
 
 #include <charconv>
 
+#include "host/report.h"
+
 namespace gb::app {
 
 bool is_decimal_number(std::string_view text) {
@@ -41,46 +43,26 @@ WholeNumber parse_whole_number(std::string_view text, std::int64_t low, std::int
 
 namespace {
 
-// The bytes of text as printable ASCII, with the backslash and the bytes in
-// `also` escaped, cut once `limit` characters are written; whether all of
-// the text went in.
-bool escape_into(std::string& out, std::string_view text, std::size_t limit, std::string_view also) {
-  static constexpr char hex[] = "0123456789abcdef";
-  const std::size_t start = out.size();
-  std::size_t used = 0;
-  for (; used < text.size() && out.size() - start < limit; ++used) {
-    const char ch = text[used];
-    const auto byte = static_cast<unsigned char>(ch);
-    if (ch == '\\' || also.find(ch) != std::string_view::npos) {
-      out += '\\';
-      out += ch;
-    } else if (byte >= 0x20 && byte < 0x7F) {
-      out += ch;
-    } else {
-      out += "\\x";
-      out += hex[byte >> 4];
-      out += hex[byte & 0xF];
-    }
+// The text with the backslash and the quote escaped.
+std::string quoted_text(std::string_view text) {
+  std::string out;
+  for (const char ch : text) {
+    if (ch == '\\' || ch == '\'') out += '\\';
+    out += ch;
   }
-  return used == text.size();
+  return out;
 }
 
 }  // namespace
 
 std::string quote_safely(std::string_view text, std::size_t limit) {
   std::string out = "'";
-  const bool whole = escape_into(out, text, limit, "'");
+  const bool whole = host::append_printable(out, quoted_text(text.substr(0, 4 * limit)), limit);
   out += whole ? "'" : "'...";
   return out;
 }
 
-std::string show_safely(std::string_view text, std::size_t limit) {
-  std::string out;
-  if (!escape_into(out, text, limit, "")) out += "...";
-  return out;
-}
-
-std::string shorten_number(std::string_view text, std::size_t limit) {
+std::string shorten(std::string_view text, std::size_t limit) {
   if (text.size() <= limit) return std::string(text);
   return std::string(text.substr(0, limit)) + "...";
 }

@@ -24,16 +24,22 @@ struct WholeNumber {
 };
 WholeNumber parse_whole_number(std::string_view text, std::int64_t low, std::int64_t high);
 
-// The text in single quotes, safe to print on a terminal: bytes outside
-// printable ASCII (NUL, ESC, ...) and the backslash and quote are written as
-// \xHH, \\ and \', and the quoted text is cut after about `limit` characters
-// and marked with "...".
-std::string quote_safely(std::string_view text, std::size_t limit = 40);
-// A whole message that may hold text from outside (a library's error naming
-// a value), escaped as quote_safely does but unquoted, and cut after `limit`.
-std::string show_safely(std::string_view text, std::size_t limit = 300);
-// A number's text, already known to hold digits and letters only, shown
-// unquoted but cut after `limit` characters like a quoted one.
-std::string shorten_number(std::string_view text, std::size_t limit = 40);
+// A value quoted in a message is cut after quote_limit characters, a whole
+// message after message_limit.
+inline constexpr std::size_t quote_limit = 40;
+inline constexpr std::size_t message_limit = 300;
+
+// The text in single quotes, the backslash and the quote in it written as
+// \\ and \', made printable (host::printable), and cut once `limit`
+// characters are shown, marked with "...".  Made printable here, the message
+// holding it may be kept as a C string, which a NUL would end; printable
+// changes nothing that it has made printable, so host::report shows the
+// value as it is here.
+std::string quote_safely(std::string_view text, std::size_t limit = quote_limit);
+// The text cut after `limit` characters and marked with "...": a number's
+// text, which holds digits and letters only and is shown unquoted, or a
+// whole message that holds text from outside (a library's error naming a
+// value, 10 MB of it).
+std::string shorten(std::string_view text, std::size_t limit);
 
 }  // namespace gb::app

@@ -66,7 +66,7 @@ class LineParser {
     const auto value = parse_unsigned(text);
     if (!value) fail(std::string(what) + " " + quote_safely(text) + " is not a number");
     if (*value < low || *value > 255)
-      fail(std::string(what) + " " + shorten_number(text) + " is out of range " + std::to_string(low) +
+      fail(std::string(what) + " " + shorten(text, quote_limit) + " is out of range " + std::to_string(low) +
            "..255");
     return static_cast<std::uint8_t>(*value);
   }
@@ -90,7 +90,7 @@ class LineParser {
     if (!is_decimal_number(text)) fail("seed " + quote_safely(text) + " is not a decimal number");
     const std::string copy(text);
     const float value = std::strtof(copy.c_str(), nullptr);
-    if (!std::isfinite(value)) fail("seed " + shorten_number(text) + " is too large for a Single");
+    if (!std::isfinite(value)) fail("seed " + shorten(text, quote_limit) + " is too large for a Single");
     return value;
   }
 
@@ -113,7 +113,7 @@ class LineParser {
     if (number.fault == WholeNumber::Fault::not_a_number)
       fail("expected a pass number or 'seed', got " + quote_safely(text));
     if (number.fault == WholeNumber::Fault::out_of_range)
-      fail("pass " + shorten_number(text) + " is too large");
+      fail("pass " + shorten(text, quote_limit) + " is too large");
     const std::int64_t pass = number.value;
     if (pass < previous)
       fail("pass " + std::to_string(pass) + " comes after pass " + std::to_string(previous));

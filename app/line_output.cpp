@@ -38,7 +38,7 @@ LineOutput::LineOutput(std::FILE* file, std::string name, std::size_t block_size
 }
 
 bool LineOutput::write(std::string_view line) {
-  if (failed()) return false;
+  if (failed() || stopped_) return false;
   if (block_size_ == 0) return write_now(line);
   if (line.size() > block_size_ - block_used_ && !flush()) return false;
   if (line.size() > block_size_) return write_now(line);  // a line longer than a block, alone
@@ -48,7 +48,7 @@ bool LineOutput::write(std::string_view line) {
 }
 
 bool LineOutput::flush() {
-  if (failed()) return false;
+  if (failed() || stopped_) return false;
   if (block_used_ == 0) return true;
   const std::size_t used = block_used_;
   block_used_ = 0;
@@ -56,10 +56,14 @@ bool LineOutput::flush() {
 }
 
 bool LineOutput::write_now(std::string_view bytes) {
-  const int error = fd_ >= 0 ? host::write_whole(fd_, bytes) : write_stream(file_, bytes);
+  const int error = fd_ >= 0 ? host::write_lines(fd_, bytes) : write_stream(file_, bytes);
   if (error == 0) {
     if (whole_ >= 0) whole_ += static_cast<off_t>(bytes.size());
     return true;
+  }
+  if (error == host::write_stopped) {
+    stopped_ = true;
+    return false;
   }
   struct stat info {};
   if (whole_ >= 0 && ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) {

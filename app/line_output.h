@@ -31,10 +31,14 @@ class LineOutput {
 
   // False once a write has failed.  The part of the failed line or block that
   // reached a regular file is cut off again, and nothing is written after it.
+  // A write that a stop signal ended (a reader that stopped reading) is no
+  // failure: the run ends as a stop ends it, and nothing more is written.
   bool write(std::string_view line);
   // Writes the lines that the block holds; false once a write has failed.
   bool flush();
   bool failed() const { return !failure_.empty(); }
+  // A stop signal ended a write that waited for the reader.
+  bool stopped() const { return stopped_; }
   // "PATH: reason", empty while every write succeeded.
   const std::string& failure() const { return failure_; }
 
@@ -49,6 +53,7 @@ class LineOutput {
   std::unique_ptr<char[]> block_;
   std::size_t block_size_;
   std::size_t block_used_ = 0;
+  bool stopped_ = false;
 };
 
 }  // namespace gb::app

@@ -4,16 +4,11 @@
 #include <cstdlib>
 
 #include "app/runner.h"
-#include "host/stdio_terminal.h"
 
 namespace gb::app {
 
-RunResult run_window(const Options&, const KeyScript&, const RunFiles&, SettingsFile*) {
-  host::StdioTerminal terminal;
-  return {console::Runtime(terminal, false)
-              .startup_failure(console::ErrorCode::initialization_failed,
-                               "this build has no window; play it with --headless"),
-          false};
+RunResult run_window(const Options&, const KeyScript&, OutputFiles&, SettingsFile*) {
+  return host_not_started("this build has no window; play it with --headless");
 }
 
 // No audio device can be left behind.

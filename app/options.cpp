@@ -16,6 +16,7 @@
 
 #include "app/input_text.h"
 #include "app/option_table.h"
+#include "host/report.h"
 
 #ifndef GB_VERSION
 #error "GB_VERSION must name the project version"
@@ -282,13 +283,13 @@ struct BadSettingsLine : std::runtime_error {
 std::string line_fault(const CLI::App& app, const std::string& line, const CLI::ParseError& e) {
   std::istringstream in(line);
   const std::vector<CLI::ConfigItem> items = CLI::ConfigINI().from_config(in);
-  if (items.empty()) return show_safely(e.what());
+  if (items.empty()) return shorten(e.what(), message_limit);
   const CLI::ConfigItem& item = items.front();
   if (!item.parents.empty()) return "the settings file has no sections; each line is 'key = value'";
   const CLI::Option* option = app.get_option_no_throw("--" + item.name);
   if (option == nullptr || !option->get_configurable())
     return "unknown setting " + quote_safely(item.name) + "; the settings are " + setting_keys(", ");
-  return show_safely(e.what());
+  return shorten(e.what(), message_limit);
 }
 
 // Each line of the file fills only the options that the command line left
@@ -309,7 +310,7 @@ void add_settings(Parser& parser, const SettingsFile& file) {
 }
 
 void settings_not_used(const char* reason) {
-  std::cerr << "gravelbouncer: " << reason << "; starting with the default settings\n";
+  host::report(std::string(reason) + "; starting with the default settings");
 }
 
 }  // namespace
@@ -333,7 +334,7 @@ CommandLine parse_command_line(int argc, const char* const* argv, const std::str
       return {std::nullopt, console::ExitStatus::ok, std::nullopt};
     }
     // CLI11's words name the values given, which may hold escape sequences.
-    std::cerr << show_safely(e.what()) << "\nRun with --help for more information.\n";
+    std::cerr << host::printable(shorten(e.what(), message_limit)) << "\nRun with --help for more information.\n";
     return {std::nullopt, console::ExitStatus::bad_input, std::nullopt};
   }
   CommandLine result{command_line.options, console::ExitStatus::ok, std::nullopt};

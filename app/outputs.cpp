@@ -10,11 +10,11 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 
 #include "app/frames.h"
 #include "host/file_identity.h"
 #include "host/png_writer.h"
+#include "host/report.h"
 
 namespace gb::app {
 
@@ -23,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 bool report(const std::string& reason) {
-  std::cerr << "gravelbouncer: " << reason << '\n';
+  host::report(reason);
   return false;
 }
 
@@ -121,6 +121,17 @@ bool check_apart_from_frames(const Options& options) {
 
 }  // namespace
 
+bool standard_streams_given(const Options& options, const host::StandardStreams& streams) {
+  for (const Role& role : roles_of(options)) {
+    if (role.path != "-") continue;
+    const bool input = role.stream == STDIN_FILENO;
+    if (input ? streams.input_open : streams.output_open) continue;
+    return report(std::string(role.option) + " -: the program was started without standard " +
+                  (input ? "input" : "output"));
+  }
+  return true;
+}
+
 std::string frame_file_in(const std::string& dir) {
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(dir, error)) {
@@ -139,7 +150,11 @@ bool OutputFiles::open() {
     discard();
     return false;
   }
-  // The sound file is made last: it empties an old one as it opens.
+  return true;
+}
+
+bool OutputFiles::begin() {
+  // The sound file is made first here: it empties an old one as it opens.
   if (!open_wav()) {
     discard();
     return false;

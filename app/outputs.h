@@ -13,6 +13,7 @@
 #include "app/options.h"
 #include "app/play.h"
 #include "host/png_writer.h"
+#include "host/process_start.h"
 #include "host/wav_file.h"
 
 namespace gb::app {
@@ -20,6 +21,11 @@ namespace gb::app {
 // A folder of frames may not hold frame files already: two runs would mix.
 // The name of the first one found, empty when there is none.
 std::string frame_file_in(const std::string& dir);
+
+// "-" names a standard stream that the program was started with; where it
+// was closed (and is /dev/null now) the run is refused, with the reason on
+// standard error.
+bool standard_streams_given(const Options& options, const host::StandardStreams& streams);
 
 class OutputFiles {
  public:
@@ -30,9 +36,15 @@ class OutputFiles {
   OutputFiles(const OutputFiles&) = delete;
   OutputFiles& operator=(const OutputFiles&) = delete;
 
-  // Checks every output and makes the files; the reason on standard error
-  // and false when one cannot be made, with nothing on disk changed.
+  // Checks every output and makes the files, but leaves an old file as it
+  // is; the reason on standard error and false when one cannot be made,
+  // with nothing on disk changed.
   bool open();
+  // Once the hosts have started, and nothing that the run needs can fail to
+  // be set up any more: the WAV file is made and old files are emptied.
+  // False, with the reason on standard error and the files made taken back,
+  // when that fails.
+  bool begin();
   const RunFiles& files() const { return files_; }
 
   // Nothing was played: the files made for the run are taken back.

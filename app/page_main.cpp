@@ -15,6 +15,7 @@
 #include "app/input_text.h"
 #include "app/play.h"
 #include "host/local_clock.h"
+#include "host/report.h"
 #include "host/seed_list.h"
 #include "host/virtual_clock.h"
 #include "host/web/memory_file.h"
@@ -46,11 +47,14 @@ struct PageRequest {
   bool trace = false;
 };
 
-// gbPage.request's numbers for each part of the address.
-enum RequestPart { keys_part = 0, passes_part = 1, trace_part = 2, watch_part = 3 };
+// gbPage.request's numbers for each part of the address, and the reason
+// that the download of the key script failed.
+enum RequestPart { download_failure = -1, keys_part = 0, passes_part = 1, trace_part = 2, watch_part = 3 };
 
+// The part of the address, or (what = -1) why the download failed, as text
+// of the program's own; 0 where there is none.
 EM_JS(char*, page_request_text, (int what), {
-  const text = gbPage.request(what);
+  const text = what < 0 ? gbReplay.failure : gbPage.request(what);
   if (text === null) return 0;
   const length = lengthBytesUTF8(text) + 1;
   const copy = _malloc(length);
@@ -59,7 +63,7 @@ EM_JS(char*, page_request_text, (int what), {
 });
 
 // The key script's bytes as they came, in memory of the program's own (0
-// when the download failed: the page has said why).
+// when the download failed).
 EM_ASYNC_JS(char*, page_download, (const char* url, double limit, double stall_ms,
                                    std::size_t* length), {
   const bytes = await gbReplay.download(UTF8ToString(url), limit, stall_ms);
@@ -139,7 +143,7 @@ KeyScript download_key_script(const PageRequest& request) {
   std::size_t length = 0;
   char* bytes = page_download(request.keys_url.c_str(), static_cast<double>(max_key_script_bytes),
                               download_stall_ms, &length);
-  if (bytes == nullptr) throw Refusal{};
+  if (bytes == nullptr) throw Refusal{request.keys_url + ": " + request_part(download_failure).value_or("")};
   try {
     KeyScript script = parse_key_script(std::string_view(bytes, length), request.keys_url);
     std::free(bytes);
@@ -252,7 +256,7 @@ int main() {
     request = read_request();
     status = run(request);
   } catch (const Refusal& refusal) {
-    if (!refusal.reason.empty()) page_refused(refusal.reason.c_str());
+    page_refused(gb::host::printable(refusal.reason).c_str());
     status = ExitStatus::bad_input;
   }
   page_ended(exit_code(status), static_cast<int>(request.mode));

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "console/ports/quit.h"
+#include "host/report.h"
+
 namespace gb::app {
 
 namespace {
@@ -133,6 +136,11 @@ void RunObserver::flush_trace_on_time() {
 // an orderly end; a key recorded inside the window's event handling is
 // reported at the next of them.
 void RunObserver::end_on_failed_output() const {
+  // A stop that came while an output waited for its reader ends the run here,
+  // with what the outputs hold so far, as a stop at the page copy would.
+  if ((trace_ && trace_->output().stopped()) || (recorder_ && recorder_->output().stopped()) ||
+      (frames_list_ && frames_list_->output().stopped()))
+    throw ports::QuitRequest{};
   if (trace_ && trace_->output().failed()) throw OutputFailure(trace_->output().failure());
   if (recorder_ && recorder_->output().failed()) throw OutputFailure(recorder_->output().failure());
   if (frames_list_ && frames_list_->output().failed())
@@ -167,7 +175,7 @@ console::ExitStatus RunObserver::finish(console::ExitStatus status) {
     if (frames_list_->output().failed()) fail(frames_list_->output().failure());
   }
   if (failure_.empty()) return status;
-  std::fprintf(stderr, "gravelbouncer: %s\n", failure_.c_str());
+  host::report(failure_);
   return worse(status, console::ExitStatus::failed);
 }
 
@@ -181,7 +189,7 @@ console::ExitStatus play_game(console::Runtime& runtime, Hosts hosts, const Opti
     return services->observer.finish(status);
   } catch (const OutputFailure& e) {
     // The runtime has shut down in order; the first failure is the reason.
-    std::fprintf(stderr, "gravelbouncer: %s\n", e.what());
+    host::report(e.what());
     return console::ExitStatus::failed;
   }
 }

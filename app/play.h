@@ -83,7 +83,8 @@ class RunObserver final : public game::PassObserver, public console::Events {
   // In a run on the wall clock, the trace is written out at least this often.
   void flush_trace_on_time();
   // Throws OutputFailure once the trace, the recording, the frames list or a
-  // headless run's WAV file could not be written.
+  // headless run's WAV file could not be written, and ports::QuitRequest once
+  // a stop signal ended a write that waited for its reader.
   void end_on_failed_output() const;
 
   const Options& options_;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace gb::app {
@@ -33,14 +34,18 @@ class SettingsFile {
   void set(std::string_view key, std::string_view value);
   bool changed() const { return changed_; }
 
-  // Writes a new file beside the old one and renames it over it, so that a
-  // crash leaves the old file or the new one, never half of one.  False,
-  // with the reason on standard error, when that fails.
+  // Sets the keys that set() changed in the file as it is now, which the
+  // player may have edited while the game ran, keeping every other line.  A
+  // new file is written beside the old one, through any symbolic links to
+  // the file they end at, and renamed over it, so that a crash leaves the
+  // old file or the new one, never half of one.  False, with the reason on
+  // standard error, when that fails.
   bool write() const;
 
  private:
   std::string path_;
   std::vector<std::string> lines_;
+  std::vector<std::pair<std::string, std::string>> changes_;  // in the order set
   bool changed_ = false;
 };
 

@@ -10,7 +10,6 @@
 
 #include "app/runner.h"
 #include "game/icon.h"
-#include "host/stdio_terminal.h"
 #include "host/sdl/audio.h"
 #include "host/local_clock.h"
 #include "host/sdl/quiet_libraries.h"
@@ -73,7 +72,7 @@ host::AudioOptions audio_options(const Options& options, host::WavFile* wav) {
 
 }  // namespace
 
-RunResult run_window(const Options& options, const KeyScript& script, const RunFiles& files,
+RunResult run_window(const Options& options, const KeyScript& script, OutputFiles& outputs,
                      SettingsFile* settings) {
   if (!options.verbose) host::quiet_library_messages();
   console::KeyBuffer buffer;
@@ -86,12 +85,11 @@ RunResult run_window(const Options& options, const KeyScript& script, const RunF
     shown.app_id = GB_APP_ID;
     window.emplace(shown, buffer);
   } catch (const std::runtime_error& e) {
-    host::StdioTerminal terminal;
-    return {console::Runtime(terminal, false)
-                .startup_failure(console::ErrorCode::initialization_failed, e.what()),
-            false};
+    return host_not_started(e.what());
   }
   if (!options.keys.empty()) window->set_live_keys(false);
+  if (!outputs.begin()) return outputs_not_begun();
+  const RunFiles& files = outputs.files();
   host::AudioOutput audio(audio_options(options, files.wav));
   audio.set_wait_check(window->wait_check());
   host::LocalClock local_clock;

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cfenv>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -203,10 +202,8 @@ ExitStatus Runtime::start_runtime(const std::function<void()>& program) {
   return ExitStatus::ok;
 }
 
-ExitStatus Runtime::startup_failure(ErrorCode code, std::string_view host_reason) {
+ExitStatus Runtime::startup_failure(ErrorCode code) {
   write_failure(terminal_, RunTimeError{code, 0, 0});
-  std::fprintf(stderr, "gravelbouncer: %.*s\n", static_cast<int>(host_reason.size()),
-               host_reason.data());
   return exit_status(failure_kind(code));
 }
 

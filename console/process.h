@@ -86,9 +86,10 @@ class Runtime {
   // a run-time error; 255 after a low-level failure.  Any other exception is
   // passed on after shutdown.
   ExitStatus start_runtime(const std::function<void()>& program);
-  // The host could not start: the message on standard output, the host's own
-  // reason on standard error, no shutdown steps; returns the exit status 1.
-  ExitStatus startup_failure(ErrorCode code, std::string_view host_reason);
+  // The host could not start: the message on standard output, no shutdown
+  // steps; returns the exit status 1.  The host's own reason is the host's
+  // to tell, on standard error.
+  ExitStatus startup_failure(ErrorCode code);
 
  private:
   ExitStatus report_failure(const RunTimeError& error);

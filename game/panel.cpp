@@ -33,20 +33,23 @@ constexpr int frame_left = 250;
 constexpr int frame_width = console::page_width - frame_left;
 
 // The black ground, the two frames and the grey bevel that fills the strip
-// between them on the left and at the bottom.
-void draw_frame_and_bevel(console::Screen& screen) {
+// between them on the left and at the bottom, then the three labels.
+void draw_frame_and_labels(console::Screen& screen) {
   console::draw_line(screen, {320, 0}, {250, 200}, colour::black, console::filled_box);
   console::draw_line(screen, {319, 0}, {250, 199}, colour::light_grey, console::box_outline);
   console::draw_line(screen, {319, 0}, {260, 190}, colour::light_grey, console::box_outline);
   console::flood_fill(screen, {255, 100}, colour::dark_grey, colour::light_grey);
+  print_label(screen, 2, 35, "BALLS");
+  print_label(screen, 5, 35, "SCORE");
+  print_label(screen, 8, 34, "STONES");
 }
 
-// The panel's columns of the drawing page as draw_frame_and_bevel leaves them.
+// The panel's columns of the drawing page as draw_frame_and_labels leaves them.
 struct FramePixels {
   std::array<console::ColourIndex, frame_width * console::page_height> pixels;
 
   explicit FramePixels(console::Screen& screen) {
-    draw_frame_and_bevel(screen);
+    draw_frame_and_labels(screen);
     for (int y = 0; y < console::page_height; ++y)
       std::memcpy(&pixels[y * frame_width], &screen.drawing_page().at(frame_left, y), frame_width);
   }
@@ -57,17 +60,20 @@ struct FramePixels {
   }
 };
 
-// The frame is the same in every pass: the black box covers all of x 250 to
-// 319 before anything else is drawn there, so nothing under it survives;
-// the clip region is always the whole page in graphics mode (nothing in the
-// game narrows it); every colour is a constant; and the fill, bounded by the
-// outer frame, paints only inside the box.  So the pixels it leaves are those
-// of the first pass that drew it, and copying them gives the same page.  Of
-// the drawing state, only the last point outlives the frame (the fill's
-// queue is emptied by every fill); the corner line drawn after the copy sets
-// it as the drawing did.  The first pass draws the frame for real, on the
-// game's own screen, so its errors (text mode, a fill queue too small) are
-// raised where they would be; later passes check the mode before copying.
+// The frame and the labels are the same in every pass: the black box covers
+// all of x 250 to 319 before anything else is drawn there, so nothing under
+// it survives; the clip region is always the whole page in graphics mode
+// (nothing in the game narrows it); every colour is a constant; the fill,
+// bounded by the outer frame, paints only inside the box; and no label cell
+// meets the corner line, an icon or a value.  So the pixels are those of the
+// first pass that drew them, and copying them gives the same page.  Of the
+// drawing state, the last point outlives the frame (the fill's queue is
+// emptied by every fill): the corner line drawn after the copy sets it as
+// the drawing did.  The text colour and the cursor that a label leaves are
+// set anew by the value printed after it, before anything reads them.  The
+// first pass draws all of it for real, on the game's own screen, so its
+// errors (text mode, a fill queue too small) are raised where they would be;
+// later passes check the mode before copying.
 void draw_panel_frame(console::Screen& screen) {
   static const FramePixels frame(screen);  // made by the first pass, which drew it
   screen.require_graphics_mode();
@@ -103,12 +109,9 @@ void play_tone_sweep(console::Sound& sound) {
 // longer fits after column 34 and is printed at row 7, column 1, over the
 // playfield.  Both as the original did.
 void draw_panel(const GameState& state, console::Screen& screen) {
-  draw_panel_frame(screen);
-  print_label(screen, 2, 35, "BALLS");
+  draw_panel_frame(screen);  // with the labels BALLS, SCORE and STONES
   draw_ball_icons(state, screen);
-  print_label(screen, 5, 35, "SCORE");
   print_value(screen, 6, colour::green, state.score);
-  print_label(screen, 8, 34, "STONES");
   print_value(screen, 9, colour::yellow, state.stones_left);
 }
 

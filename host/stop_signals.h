@@ -11,7 +11,11 @@ namespace gb::host {
 // While one exists, the stop signals set a flag that the hosts read at their
 // next display or key call, so that the run ends in order: whole lines in
 // every output, the screenshot written, exit status 0.  A thread may also
-// block in wait() to hear of them at once.  One at a time.
+// block in wait() to hear of them at once, and a write that waits for a
+// reader polls stop_fd() beside its descriptor, so that no stop is missed
+// while it blocks.  The program makes the first one before any output, so
+// that a start-up without descriptors to spare fails before it has changed a
+// file; one made while another exists (the window's) shares its signals.
 class StopSignals {
  public:
   // Throws std::runtime_error when the signals cannot be caught.
@@ -21,8 +25,14 @@ class StopSignals {
   StopSignals& operator=(const StopSignals&) = delete;
 
   static bool requested();
+  // Readable for good once a stop signal came (or end_waiting() was called:
+  // requested() tells them apart); -1 while no StopSignals exists.  Not on
+  // Windows, whose writes need not give up for a stop.
+  static int stop_fd();
 
-  // Blocks until a stop signal comes (true) or end_waiting() is called (false).
+  // Blocks until a stop signal comes (true) or end_waiting() is called
+  // (false).  A watcher waits once: on Linux, once a stop came, it returns
+  // true at once for good.
   bool wait();
   void end_waiting();
 

@@ -7,6 +7,7 @@
 
 #include "app/key_script.h"
 #include "console/fuzz/fuzz_input.h"
+#include "host/report.h"
 
 namespace {
 
@@ -14,9 +15,7 @@ using gb::fuzz::broken;
 
 void check_message(const std::string& message) {
   if (!message.starts_with("keys.txt:")) broken("an error without the file name");
-  for (const char c : message)
-    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
-      broken("an error message with a control or non-ASCII byte");
+  if (gb::host::printable(message) != message) broken("an error message with a control byte or broken UTF-8");
   if (message.size() > 200) broken("an error message that quotes too much");
 }
 

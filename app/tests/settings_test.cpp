@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <vector>
 
@@ -156,6 +160,66 @@ TEST(Settings, SetKeepsTheOtherLinesAndWriteReplacesTheFileWhole) {
   EXPECT_FALSE(blocked.write());
   EXPECT_NE(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(read_file(dir.path("plain-file")), "x");
+}
+
+// The player edits the file while the game runs; the write-back starts
+// from the file as it is then and changes only the keys the game owns.
+TEST(Settings, TheWriteBackKeepsWhatWasWrittenMeanwhile) {
+  TempDir dir;
+  const std::string path = dir.write("settings.ini", "# mine\nscale = 2\n");
+  SettingsFile file(path);
+  file.set("scale", "3");
+  dir.write("settings.ini", "# mine, edited\nvolume = 0.5\nscale = 4\n; new\n");
+  ASSERT_TRUE(file.write());
+  EXPECT_EQ(read_file(path), "# mine, edited\nvolume = 0.5\nscale = 3\n; new\n");
+}
+
+// A dotfiles folder: the settings file is a link into it, and stays one.
+TEST(Settings, TheWriteBackGoesThroughALinkToItsTarget) {
+  TempDir dir;
+  namespace fs = std::filesystem;
+  fs::create_directories(dir.path("dotfiles"));
+  fs::create_directories(dir.path("config/gravelbouncer"));
+  const std::string target = dir.write("dotfiles/settings.ini", "mute = true\n");
+  const std::string link = dir.path("config/gravelbouncer/settings.ini");
+  fs::create_symlink("../../dotfiles/settings.ini", link);
+  SettingsFile file(link);
+  file.set("fullscreen", "true");
+  ASSERT_TRUE(file.write());
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(read_file(target), "mute = true\nfullscreen = true\n");
+  // Nothing but the file is left beside the target or the link.
+  for (const char* folder : {"dotfiles", "config/gravelbouncer"})
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path(folder)), fs::directory_iterator()), 1) << folder;
+}
+
+// A folder that takes no new file: the settings file is named, not a
+// temporary that was never made, and the file stays as it was.
+TEST(Settings, AFolderThatTakesNoFileIsReportedByTheSettingsFile) {
+  TempDir dir;
+  const std::string folder = dir.path("config");
+  std::filesystem::create_directories(folder);
+  const bool root = ::geteuid() == 0;
+  if (root && std::system(("mount -t tmpfs -o size=64k gb_settings " + folder + " 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "cannot mount a tmpfs";
+  const std::string path = folder + "/settings.ini";
+  {
+    std::ofstream(path) << "scale = 2\n";
+  }
+  if (root) {
+    ASSERT_EQ(std::system(("mount -o remount,ro " + folder).c_str()), 0);
+  } else {
+    std::filesystem::permissions(folder, std::filesystem::perms(0555));
+  }
+  SettingsFile file(path);
+  file.set("scale", "3");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(file.write());
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.rfind("gravelbouncer: " + path + ": not saved (", 0), 0u) << err;
+  EXPECT_EQ(read_file(path), "scale = 2\n");
+  if (root) EXPECT_EQ(std::system(("umount " + folder).c_str()), 0);
+  else std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
 }
 
 // The user may keep the file private: the new file that replaces it keeps

@@ -160,14 +160,11 @@ TEST(Runtime, LowLevelAndStartUpFailuresHaveNoPlaceAndNoPrompt) {
   }
 }
 
-TEST(Runtime, StartupFailureGivesTheMessageAndTheHostsReason) {
+TEST(Runtime, StartupFailureGivesTheMessage) {
   Fixture f;
-  testing::internal::CaptureStderr();
-  const int status = exit_code(f.runtime.startup_failure(ErrorCode::initialization_failed, "no display"));
-  const std::string stderr_text = testing::internal::GetCapturedStderr();
+  const int status = exit_code(f.runtime.startup_failure(ErrorCode::initialization_failed));
   EXPECT_EQ(status, 1);
   EXPECT_EQ(f.log.output, "\r\nError during run-time initialization\r\n");
-  EXPECT_NE(stderr_text.find("no display"), std::string::npos) << stderr_text;
   EXPECT_EQ(f.log.events, (Events{"write"}));  // nothing was started, nothing to give back
 }
 

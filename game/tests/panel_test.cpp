@@ -4,6 +4,7 @@
 
 #include "console/draw.h"
 #include "console/fill.h"
+#include "console/text.h"
 #include "fixture.h"
 #include "game/panel.h"
 
@@ -40,32 +41,49 @@ bool same_panel(const Page& a, const Page& b) {
   return true;
 }
 
-// The frame and its bevel are drawn once and copied after that: over a
-// page that held anything, each pass must leave the pixels and the last
-// point that drawing them gives.  Only the rows free of text are compared,
-// with one ball left, so that no icon is drawn.
-TEST_F(PanelTest, FrameIsTheSameAsDrawingItOverAnyPage) {
+// The frame, its bevel and the labels are drawn once and copied after that:
+// over a page that held anything, each pass must leave the pixels, the last
+// point, the text colour and the cursor that drawing them all gives.  With
+// one ball left, so that no icon is drawn.
+TEST_F(PanelTest, FixedPartIsTheSameAsDrawingItOverAnyPage) {
   auto reference = std::make_unique<GameFixture>();
   reference->prepare_play();
   console::Screen& r = reference->screen;
+  const auto print = [&r](std::int16_t colour, std::int16_t row, std::int16_t column) {
+    console::set_text_colour(r, colour);
+    console::locate(r, row, column);
+  };
   console::draw_line(r, {320, 0}, {250, 200}, 0, console::filled_box);
   console::draw_line(r, {319, 0}, {250, 199}, 7, console::box_outline);
   console::draw_line(r, {319, 0}, {260, 190}, 7, console::box_outline);
   console::flood_fill(r, {255, 100}, 8, 7);
   console::draw_line(r, {250, 199}, {260, 189}, 7, console::plain_line);
+  print(15, 2, 35);
+  console::print_text(r, "BALLS");
+  print(15, 5, 35);
+  console::print_text(r, "SCORE");
+  print(2, 6, 35);
+  console::print_number(r, Single(1234));
+  print(15, 8, 34);
+  console::print_text(r, "STONES");
+  print(14, 9, 35);
+  console::print_number(r, Single(7));
   for (const int pass : {0, 1, 2}) {
     SCOPED_TRACE(pass);
     prepare_play();
     for (int i = 0; i < ports::page_pixels; ++i)
       screen.drawing_page().pixels[i] = static_cast<std::uint8_t>((i * (7 + pass) + i / 320) % 16);
     state.balls = 1;
+    state.score = 1234;
+    state.stones_left = 7;
     draw_panel(state, screen);
-    for (int y = 0; y < ports::page_height; ++y) {
-      if (y >= 8 && y < 80) continue;
+    for (int y = 0; y < ports::page_height; ++y)
       for (int x = 250; x < ports::page_width; ++x)
         ASSERT_EQ(drawn(x, y), reference->drawn(x, y)) << x << "," << y;
-    }
     EXPECT_EQ(screen.state().last_point, (console::Point{260, 189}));
+    EXPECT_EQ(screen.state().text_colour, r.state().text_colour);
+    EXPECT_EQ(screen.state().cursor.row, r.state().cursor.row);
+    EXPECT_EQ(screen.state().cursor.column, r.state().cursor.column);
   }
 }
 

@@ -4,9 +4,11 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <future>
+#include <string>
 #include <thread>
+
+#include "host/report.h"
 
 namespace gb::host {
 
@@ -14,8 +16,7 @@ namespace {
 
 // Said once: the game plays on, paced by the timer thread.
 bool no_audio_device() {
-  std::fprintf(stderr, "gravelbouncer: no audio device (%s); playing on without sound\n",
-               SDL_GetError());
+  report(std::string("no audio device (") + SDL_GetError() + "); playing on without sound");
   return false;
 }
 
@@ -76,7 +77,7 @@ std::string AudioOutput::close() {
   if (closed.wait_for(close_limit) == std::future_status::ready) {
     closer.join();
   } else {
-    std::fprintf(stderr, "gravelbouncer: the audio device does not close; leaving it\n");
+    report("the audio device does not close; leaving it");
     closer.detach();
     device_left_ = true;
   }

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/report.h"
 #include "host/sdl/monotonic_clock.h"
 
 namespace gb::host {
@@ -117,14 +118,15 @@ void shown_size(SDL_Window* window, int& w, int& h) {
 void shown_size(SDL_Window*, int&, int&) {}
 #endif
 
+std::string size_text(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
+
 // A scale asked for is kept; a player whose window runs off the screen is told why.
 void warn_if_larger_than_screen(int scale, int w, int h) {
   const std::optional<SDL_Rect> usable = usable_bounds();
   if (!usable || (w <= usable->w && h <= usable->h)) return;
-  std::fprintf(stderr,
-               "gravelbouncer: at scale %d the window is %dx%d, larger than the %dx%d of the "
-               "screen that windows may use; a smaller --scale fits\n",
-               scale, w, h, usable->w, usable->h);
+  report("at scale " + std::to_string(scale) + " the window is " + size_text(w, h) +
+         ", larger than the " + size_text(usable->w, usable->h) +
+         " of the screen that windows may use; a smaller --scale fits");
 }
 
 // SDL's software renderer, or an OpenGL that draws on the processor (Mesa's
@@ -292,10 +294,8 @@ void Video::check_fullscreen() {
   SDL_GetWindowSize(window_, &w, &h);
   shown_size(window_, w, h);
   if (w >= screen.w && h >= screen.h) return;
-  std::fprintf(stderr,
-               "gravelbouncer: the window system did not make the window fullscreen (it is %dx%d "
-               "on a %dx%d screen); playing in the window, Alt+Enter asks again\n",
-               w, h, screen.w, screen.h);
+  report("the window system did not make the window fullscreen (it is " + size_text(w, h) + " on a " +
+         size_text(screen.w, screen.h) + " screen); playing in the window, Alt+Enter asks again");
 }
 
 void Video::hide() { SDL_HideWindow(window_); }

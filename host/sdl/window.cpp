@@ -13,10 +13,11 @@ Window::Window(const WindowOptions& options, console::KeyBuffer& keys)
       pacer_(options.fps),
       input_(keys, video_, stats_),
       terminal_(input_) {
-  // A stop signal posts the quit event that wakes the window's event wait.
+  // A stop signal posts the quit event that wakes the window's event wait;
+  // one is enough, the window stays closing.
   stop_signals_.emplace();
   signal_watch_ = std::thread([&signals = *stop_signals_] {
-    while (signals.wait()) {
+    if (signals.wait()) {
       SDL_Event quit{};
       quit.type = SDL_QUIT;
       SDL_PushEvent(&quit);

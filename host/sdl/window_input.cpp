@@ -2,12 +2,13 @@
 #include "host/sdl/window_input.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <exception>
+#include <string>
 
 #include "console/ports/quit.h"
+#include "host/report.h"
 #include "host/screenshot_file.h"
 #include "host/sdl/frame_pacer.h"
 #include "host/sdl/monotonic_clock.h"
@@ -131,9 +132,9 @@ void WindowInput::save_screenshot_asked() {
     const auto path = save_screenshot(video_.shown(), video_.square_pixels(),
                                       pictures_folder(std::getenv("HOME"), std::getenv("XDG_CONFIG_HOME")),
                                       local);
-    std::fprintf(stderr, "gravelbouncer: screenshot saved as %s\n", path.c_str());
+    report("screenshot saved as " + path.string());
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "gravelbouncer: no screenshot: %s\n", e.what());
+    report(std::string("no screenshot: ") + e.what());
   }
 }
 

@@ -4,7 +4,7 @@
 // from the program's memory; "Save recording" as a key script file.
 "use strict";
 const gbReplay = (function() {
-  const replay = { traceText: () => null, recordingText: () => null };
+  const replay = { traceText: () => null, recordingText: () => null, failure: null };
   const decoder = new TextDecoder();
 
   // Text of the program's memory at data, as long as the size_t at size says.
@@ -44,7 +44,7 @@ const gbReplay = (function() {
     setTimeout(() => URL.revokeObjectURL(link.href), 60000);
   };
 
-  // The bytes at url, or null once the page has said why not: the length
+  // The bytes at url, or null with the reason in replay.failure: the length
   // the server gives and the bytes as they come are held to `limit`, and a
   // download that sends nothing for stallMs ends.
   replay.download = async function(url, limit, stallMs) {
@@ -80,8 +80,7 @@ const gbReplay = (function() {
       gbPage.replayStarted = performance.now();  // a replay's speed is timed from here
       return bytes;
     } catch (error) {
-      const reason = stalled ? "the download stalled: no data for " + stallMs / 1000 + " s" : error.message;
-      gbPage.refused(url + ": " + reason);
+      replay.failure = stalled ? "the download stalled: no data for " + stallMs / 1000 + " s" : error.message;
       return null;
     } finally {
       clearTimeout(timer);

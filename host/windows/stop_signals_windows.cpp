@@ -16,6 +16,7 @@ std::atomic<bool> stop_signalled{false};
 HANDLE stop_event = nullptr;     // auto-reset: one wait() hears one stop
 HANDLE end_event = nullptr;      // auto-reset: one wait() ends for one end_waiting()
 HANDLE finished_event = nullptr;  // manual: the run is over, the outputs are whole
+int users = 0;  // the StopSignals that exist; the first sets the handler
 
 // Windows ends the process as soon as the handler of a close, log-off or
 // shutdown returns, so that handler waits for the run to end in order (its
@@ -34,17 +35,22 @@ BOOL WINAPI on_console_event(DWORD event) {
 }  // namespace
 
 StopSignals::StopSignals() {
+  // One made while another exists (the window's, inside the program's) shares it.
+  if (users++ > 0) return;
   if (finished_event != nullptr) CloseHandle(finished_event);
   stop_event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   end_event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   finished_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   if (stop_event == nullptr || end_event == nullptr || finished_event == nullptr ||
-      !SetConsoleCtrlHandler(on_console_event, TRUE))
+      !SetConsoleCtrlHandler(on_console_event, TRUE)) {
+    users = 0;
     throw std::runtime_error("the console's stop events cannot be caught");
+  }
   stop_signalled = false;
 }
 
 StopSignals::~StopSignals() {
+  if (--users > 0) return;
   SetEvent(finished_event);
   SetConsoleCtrlHandler(on_console_event, FALSE);
   // A handler may be waiting on the finished event still: it is left open,
