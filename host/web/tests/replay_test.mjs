@@ -47,7 +47,7 @@ function runNative(name, passes, extra = []) {
   const args = ["--headless", "--keys", file, "--trace", trace, ...extra];
   if (passes !== null) args.push("--passes", String(passes));
   const started = process.hrtime.bigint();
-  const run = spawnSync(nativeRunner, args, { encoding: "latin1" });
+  const run = spawnSync(nativeRunner, args, { encoding: "utf8" });
   const seconds = Number(process.hrtime.bigint() - started) / 1e9;
   return { status: run.status, seconds, message: run.stderr.split("\n")[0].replaceAll(file, "/fixtures/" + name),
            trace: run.status === 0 ? fs.readFileSync(trace, "latin1") : null };
