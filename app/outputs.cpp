@@ -180,7 +180,7 @@ bool OutputFiles::check() {
 // found now, before a long run is lost to it.
 bool OutputFiles::check_screenshot() {
   const std::string& path = options_.screenshot;
-  if (path.empty()) return true;
+  if (path.empty() || path == "-") return true;
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) return report(path + ": is a directory");

@@ -37,7 +37,7 @@ void register_shutdown_steps(console::Runtime& runtime, Services& services, Host
   runtime.register_shutdown(console::ShutdownSlot::outputs_out,
                             [&services] { services.observer.flush_trace(); });
   runtime.register_shutdown(console::ShutdownSlot::sound_off, [&services] {
-    services.observer.end_recording();
+    services.observer.game_ended();
     services.sound.stop_player();
   });
   runtime.register_shutdown(console::ShutdownSlot::display_back, [&services] {
@@ -67,6 +67,7 @@ RunObserver::RunObserver(const Options& options, const KeyScript& script, const 
       wav_(options.headless ? files.wav : nullptr),
       write_page_(files.write_page),
       passes_begun_(files.passes_begun),
+      progress_(files.progress),
       on_wall_clock_(!options.headless) {
   if (files.trace != nullptr) trace_.emplace(files.trace, output_name(options.trace));
   if (files.record != nullptr) {
@@ -88,6 +89,7 @@ void RunObserver::pass_begins(std::int64_t index) {
 
 bool RunObserver::pass_ended(const game::PassReport& report) {
   if (trace_) trace_->pass_ended(report);
+  if (progress_ != nullptr) progress_->pass_ended(report.index);
   if (on_wall_clock_) flush_trace_on_time();
   if (frames_ && report.end == game::PassEnd::shown) {
     try {
@@ -148,7 +150,8 @@ void RunObserver::end_on_failed_output() const {
   if (wav_ != nullptr && !wav_->error().empty()) throw OutputFailure(wav_->error());
 }
 
-void RunObserver::end_recording() {
+void RunObserver::game_ended() {
+  if (progress_ != nullptr) progress_->finish();
   if (recorder_) recorder_->end_recording();
 }
 
@@ -188,7 +191,8 @@ console::ExitStatus play_game(console::Runtime& runtime, Hosts hosts, const Opti
         [&s = *services] { game::start_program(s.state, s.console, &s.observer); });
     return services->observer.finish(status);
   } catch (const OutputFailure& e) {
-    // The runtime has shut down in order; the first failure is the reason.
+    // The runtime has shut down in order (the progress line is gone); the
+    // first failure is the reason.
     host::report(e.what());
     return console::ExitStatus::failed;
   }

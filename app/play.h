@@ -14,6 +14,7 @@
 #include "app/key_script.h"
 #include "app/line_output.h"
 #include "app/options.h"
+#include "app/progress_line.h"
 #include "app/recorder.h"
 #include "app/trace.h"
 #include "console/console.h"
@@ -38,6 +39,8 @@ struct RunFiles {
   // Where a page reads how many passes have begun, so that a recording saved
   // while the game goes on can end with them; none elsewhere.
   std::int64_t* passes_begun = nullptr;
+  // How far a headless run has come, on a terminal; none elsewhere.
+  ProgressLine* progress = nullptr;
 };
 
 // The platform a run plays on.
@@ -69,8 +72,9 @@ class RunObserver final : public game::PassObserver, public console::Events {
   // Writes out the lines the trace holds back (before the error report and
   // at the start of shutdown).
   void flush_trace();
-  // At the start of shutdown: nothing later is part of the game played.
-  void end_recording();
+  // At the start of shutdown: nothing later is part of the game played, so
+  // the recording ends and the progress line goes.
+  void game_ended();
   // The visible page as the run leaves it, before the display goes back.
   void write_screenshot();
   // The exit status of the run, given the process's, once the frames list
@@ -97,6 +101,7 @@ class RunObserver final : public game::PassObserver, public console::Events {
   const host::WavFile* wav_;
   PageWriter write_page_;
   std::int64_t* passes_begun_;
+  ProgressLine* progress_;
   std::string failure_;
   // A run on the wall clock (a window) flushes its trace every 100 ms and at
   // every sound wait; a headless one only when the block is full and at the end.

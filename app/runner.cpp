@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/runner.h"
 
+#include <unistd.h>
+
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -35,7 +37,10 @@ Hosts headless_hosts(ports::Display& display, console::KeyBuffer& buffer, host::
 
 }  // namespace
 
-RunResult run_headless(const Options& options, const KeyScript& script, const RunFiles& files) {
+RunResult run_headless(const Options& options, const KeyScript& script, const RunFiles& given) {
+  ProgressLine progress(options.passes.value_or(0), STDERR_FILENO);
+  RunFiles files = given;
+  files.progress = &progress;
   host::StdioTerminal terminal;
   console::Runtime runtime(terminal, false);
   host::VirtualClock clock(options.clock, options.fps);

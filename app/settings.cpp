@@ -13,18 +13,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/replace_file.h"
 #include "host/report.h"
+#include "host/user_folders.h"
 #include "host/write_whole.h"
 
 namespace gb::app {
 
 namespace {
-
-std::string absolute_variable(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr || value[0] != '/') return {};
-  return value;
-}
 
 // The key of a line as CLI11 reads it; empty for comments and blank lines.
 std::string key_of(const std::string& line) {
@@ -93,9 +89,8 @@ int write_new(int fd, std::string_view text, mode_t mode) {
 }
 
 int rename_over(const std::string& name, const std::filesystem::path& target) {
-  if (::rename(name.c_str(), target.string().c_str()) == 0) return 0;
-  const int error = errno;
-  ::unlink(name.c_str());
+  const int error = host::replace_file(name.c_str(), target.string().c_str());
+  if (error != 0) ::unlink(name.c_str());
   return error;
 }
 
@@ -142,13 +137,9 @@ int replace_file(const std::filesystem::path& target, std::string_view text) {
 }  // namespace
 
 std::string settings_path() {
-  std::string config = absolute_variable("XDG_CONFIG_HOME");
-  if (config.empty()) {
-    const std::string home = absolute_variable("HOME");
-    if (home.empty()) return {};
-    config = home + "/.config";
-  }
-  return config + "/gravelbouncer/settings.ini";
+  const std::string config = host::settings_home();
+  if (config.empty()) return {};
+  return (std::filesystem::path(config) / "gravelbouncer" / "settings.ini").string();
 }
 
 SettingsFile::SettingsFile(std::string path) : path_(std::move(path)), lines_(read_lines(path_)) {}

@@ -12,7 +12,8 @@
 namespace gb::app {
 
 // $XDG_CONFIG_HOME/gravelbouncer/settings.ini, or ~/.config/... when that is
-// not set (or not an absolute path); empty when there is no home either.
+// not set (or not an absolute path); empty when there is no home either.  On
+// Windows %APPDATA%\gravelbouncer\settings.ini.
 std::string settings_path();
 
 // A file that is there but cannot be read; what() names it and the reason.

@@ -12,6 +12,7 @@
 #include "game/icon.h"
 #include "host/sdl/audio.h"
 #include "host/local_clock.h"
+#include "host/report.h"
 #include "host/sdl/quiet_libraries.h"
 #include "host/sdl/window.h"
 
@@ -91,6 +92,9 @@ RunResult run_window(const Options& options, const KeyScript& script, OutputFile
   if (!outputs.begin()) return outputs_not_begun();
   const RunFiles& files = outputs.files();
   host::AudioOutput audio(audio_options(options, files.wav));
+  // Said now, not only at the end of a long game.
+  if (files.wav != nullptr && !audio.has_device())
+    host::report(options.wav + ": no audio device plays the sound, so the file gets none");
   audio.set_wait_check(window->wait_check());
   host::LocalClock local_clock;
   SeededTime time(script.seeds, local_clock);

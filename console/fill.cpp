@@ -49,7 +49,9 @@ class Fill {
   ColourIndex* row(int y) { return &page_.at(0, y); }
 
   // Paints the pixels from..to unless all of them have the paint colour.
-  // Those before the first pixel of another colour have it already.
+  // Those before the first pixel of another colour have it already.  A run
+  // that is all paint is not spread through, so a fill stops at one, as on
+  // the PC.
   bool paint_run(ColourIndex* pixels, int from, int to) {
     int x = from;
     while (x <= to && pixels[x] == paint_) ++x;

@@ -188,6 +188,7 @@ void Sound::play_command(Reader& reader, MusicCall& call) {
     case 'P': {
       const int length = check_range(reader.required_number(), 0, max_length);
       const int dots = reader.dots();
+      // P0 queues nothing, as on the PC.
       if (length != 0) queue_rest(dotted_units(settings_.tempo, length, dots), call);
       break;
     }
@@ -202,6 +203,8 @@ void Sound::play_command(Reader& reader, MusicCall& call) {
     case 'T':
       settings_.tempo = static_cast<std::uint8_t>(check_range(reader.required_number(), min_tempo, 255));
       break;
+    // Past the lowest or highest octave the octave stays, with no error, as
+    // on the PC.
     case '<':
       if (settings_.octave > 0) --settings_.octave;
       break;
@@ -285,6 +288,8 @@ void Sound::wait_for_player() {
 void Sound::play_tone(std::int16_t frequency, Single duration) {
   const Extended clock_ticks = duration;
   if (clock_ticks < Extended(0)) illegal_function_call();
+  // A duration of 0 cuts off all that is queued and silences the speaker, as
+  // on the PC.
   if (clock_ticks == Extended(0)) {
     stop_player();
     return;
@@ -295,7 +300,7 @@ void Sound::play_tone(std::int16_t frequency, Single duration) {
   const auto units = rounded > Extended(static_cast<int>(SoundQueue::max_units))
                          ? SoundQueue::max_units
                          : static_cast<std::uint32_t>(to_integer(rounded));
-  if (units == 0) return;
+  if (units == 0) return;  // too short to sound (0.02 ticks): not even a wait, as on the PC
   if (settings_.sound_mode == MusicSettings::Mode::foreground) wait_until_quiet();
   MusicCall call;
   enqueue_retrying(SoundKind::note, frequency, units, call);

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <stdexcept>
 
+#include "host/replace_file.h"
+
 namespace gb::host {
 
 namespace {
@@ -138,6 +140,15 @@ bool final_path(const char* path, char (&resolved)[PATH_MAX]) {
   return true;
 }
 
+// "-" is standard output, whose own descriptor stays open.
+std::FILE* open_in_place(const std::string& path) {
+  if (path != "-") return std::fopen(path.c_str(), "wb");
+  const int fd = ::dup(STDOUT_FILENO);
+  std::FILE* file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+  if (file == nullptr && fd >= 0) ::close(fd);
+  return file;
+}
+
 }  // namespace
 
 bool partial_png_name(const char* path, char* name, std::size_t size) {
@@ -167,8 +178,8 @@ void write_indexed_png(const std::string& path, int width, int height,
   }
   PngOutput output;
   struct stat target {};
-  if (::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (path == "-" || (::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode))) {
+    std::FILE* file = open_in_place(path);
     if (file == nullptr) fail(path, std::strerror(errno));
     if (const char* reason = write_png_file(file, width, height, pixels, output)) fail(path, reason);
     return;
@@ -183,8 +194,7 @@ void write_indexed_png(const std::string& path, int width, int height,
     ::unlink(partial);
     fail(path, reason);
   }
-  if (std::rename(partial, resolved) != 0) {
-    const int reason = errno;
+  if (const int reason = replace_file(partial, resolved); reason != 0) {
     ::unlink(partial);
     fail(path, std::strerror(reason));
   }

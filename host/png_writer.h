@@ -18,7 +18,7 @@ namespace gb::host {
 // written.  A file is written under the partial name beside it and renamed
 // when whole, so that a failed write (a full disk) leaves the old file or
 // none, never a cut one.  A path that names something other than a regular
-// file (a device, a pipe) is written in place.
+// file (a device, a pipe), and "-" for standard output, is written in place.
 // A page, 320 by 200.
 void write_page_png(const std::string& path, ports::PagePixels pixels);
 // The tallest picture that write_indexed_png takes.

@@ -2,6 +2,7 @@
 #include "host/wav_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,10 +32,13 @@ void put_u32(std::uint8_t* at, std::uint32_t v) {
   put_u16(at + 2, v >> 16);
 }
 
-std::array<std::uint8_t, header_bytes> empty_stream_header() {
+// The sizes of a stream whose length is not known when its header is written.
+constexpr std::uint32_t unknown_size = 0xFFFFFFFFu;
+
+std::array<std::uint8_t, header_bytes> empty_stream_header(bool streaming) {
   std::array<std::uint8_t, header_bytes> h{};
   std::memcpy(h.data(), "RIFF", 4);
-  put_u32(h.data() + riff_size_at, header_bytes - 8);
+  put_u32(h.data() + riff_size_at, streaming ? unknown_size : header_bytes - 8);
   std::memcpy(h.data() + 8, "WAVEfmt ", 8);
   put_u32(h.data() + 16, 16);  // the PCM format block
   put_u16(h.data() + 20, 1);   // PCM
@@ -44,8 +48,25 @@ std::array<std::uint8_t, header_bytes> empty_stream_header() {
   put_u16(h.data() + 32, 2);                          // bytes per frame
   put_u16(h.data() + 34, 16);                         // bits per sample
   std::memcpy(h.data() + 36, "data", 4);
-  put_u32(h.data() + data_size_at, 0);
+  put_u32(h.data() + data_size_at, streaming ? unknown_size : 0);
   return h;
+}
+
+// A regular file from its start, whose header can be written again in place.
+bool can_go_back(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::lseek(fd, 0, SEEK_CUR) != 0) return false;
+#ifdef _WIN32
+  return true;
+#else
+  const int flags = ::fcntl(fd, F_GETFL);  // an appending file writes every byte at its end
+  return flags != -1 && (flags & O_APPEND) == 0;
+#endif
+}
+
+int open_for_sound(const std::string& path) {
+  if (path == "-") return ::dup(STDOUT_FILENO);
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
 }
 
 // -1..1 to the nearest 16-bit value; the same on every machine.
@@ -57,9 +78,10 @@ std::int16_t to_pcm16(float sample) {
 }  // namespace
 
 WavFile::WavFile(const std::string& path) : path_(path) {
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  fd_ = open_for_sound(path);
   if (fd_ < 0) throw std::runtime_error(path + ": " + std::strerror(errno));
-  const auto header = empty_stream_header();
+  streaming_ = !can_go_back(fd_);
+  const auto header = empty_stream_header(streaming_);
   const int error = write_whole(fd_, {reinterpret_cast<const char*>(header.data()), header.size()});
   if (error != 0) {
     const std::string reason = path + ": " + std::strerror(error);
@@ -91,6 +113,7 @@ bool WavFile::append(const float* samples, int count) {
 }
 
 bool WavFile::update_sizes() {
+  if (streaming_) return true;
   std::uint8_t size[4];
   put_u32(size, data_bytes_ + header_bytes - 8);
   if (::pwrite(fd_, size, 4, riff_size_at) != 4) return fail("header", errno);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/tests/run_child.h"
@@ -117,6 +118,8 @@ TEST_F(Program, OutputsAreCheckedBeforeTheFirstPassAndNothingChanges) {
   const std::string linked = dir_.path("linked.txt");
   std::filesystem::create_hard_link(keys, linked);
   const std::string fresh = dir_.path("fresh.jsonl");  // not made yet
+  const std::string fifo = dir_.path("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const struct {
     std::vector<std::string> args;
     std::string reason;  // on standard error, after "gravelbouncer: "
@@ -137,6 +140,9 @@ TEST_F(Program, OutputsAreCheckedBeforeTheFirstPassAndNothingChanges) {
        "--frames and --frames-list name the same file: "},
       {{"--frames", frames, "--record", frames + "/./000001.png"},
        "--frames and --record name the same file: "},
+      // A pipe or a terminal mixes two outputs as a file would.
+      {{"--record", fifo, "--screenshot", fifo}, "--record and --screenshot name the same file: " + fifo},
+      {{"--record", "/dev/stdout", "--screenshot", "-"}, "--record and --screenshot name the same file: -"},
   };
   for (const auto& c : cases) {
     dir_.write("trace.jsonl", old_trace);
@@ -150,10 +156,32 @@ TEST_F(Program, OutputsAreCheckedBeforeTheFirstPassAndNothingChanges) {
     EXPECT_FALSE(std::filesystem::exists(fresh)) << c.reason;
     EXPECT_TRUE(std::filesystem::is_empty(frames)) << c.reason;
   }
-  // Two outputs on standard output would interleave.
+  // Two outputs on standard output would interleave; the null device keeps nothing to mix.
   const ChildResult both = run_program({"--headless", "--passes", "5", "--trace", "-", "--record", "-"});
   EXPECT_EQ(both.status, 2);
   EXPECT_EQ(both.out, "");
+  EXPECT_EQ(run_program({"--headless", "--passes", "5", "--trace", "/dev/null", "--record", "/dev/null"}).status, 0);
+}
+
+// "-" is standard output for every output: a WAV there, which cannot be gone
+// back in, has the header of a stream of unknown length; a PNG is as the file.
+TEST_F(Program, StandardOutputTakesTheSoundAndTheScreenshot) {
+  const ChildResult sound = run_program({"--headless", "--passes", "30", "--wav", "-"});
+  ASSERT_EQ(sound.status, 0) << sound.err;
+  ASSERT_GT(sound.out.size(), 44u);
+  EXPECT_EQ(sound.out.substr(0, 4), "RIFF");
+  EXPECT_EQ(sound.out.substr(4, 4), "\xff\xff\xff\xff");
+  EXPECT_EQ(sound.out.substr(36, 8), "data\xff\xff\xff\xff");
+  EXPECT_EQ(sound.out.size() % 2, 0u);
+  const std::string wav = dir_.path("sound.wav");
+  ASSERT_EQ(run_program({"--headless", "--passes", "30", "--wav", wav}).status, 0);
+  EXPECT_EQ(sound.out.substr(44), read_file(wav).substr(44));
+
+  const ChildResult shot = run_program({"--headless", "--passes", "30", "--screenshot", "-"});
+  ASSERT_EQ(shot.status, 0) << shot.err;
+  const std::string png = dir_.path("shot.png");
+  ASSERT_EQ(run_program({"--headless", "--passes", "30", "--screenshot", png}).status, 0);
+  EXPECT_EQ(shot.out, read_file(png));
 }
 
 TEST_F(Program, AFolderOfFramesFromAnotherRunIsRefused) {

@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "app/tests/run_child.h"
+#include "testing/read_waiting.h"
 #include "testing/temp_dir.h"
 
 namespace gb::app {
@@ -38,14 +39,6 @@ void expect_whole_lines(const std::string& text, const std::string& what) {
   EXPECT_TRUE(text.ends_with("\n")) << what;
   for (const std::string& line : lines_of(text))
     EXPECT_TRUE(line.starts_with("{") && line.ends_with("}")) << what << ": " << line;
-}
-
-// What a FIFO holds, read without waiting.
-std::string drain(int fd) {
-  std::string text;
-  char chunk[4096];
-  for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<std::size_t>(n));
-  return text;
 }
 
 // The reader holds the FIFO open and never reads: every write soon waits.
@@ -74,7 +67,7 @@ TEST(Surroundings, AStopEndsARunWhoseOutputWaitsForItsReader) {
     EXPECT_LT(run.seconds_to_end, 1.0) << what;
     EXPECT_EQ(run.child.status, 0) << what << ": " << run.child.err;
     EXPECT_EQ(run.child.err, "") << what;
-    const std::string held = drain(reader);
+    const std::string held = test_support::read_waiting(reader);
     ::close(reader);
     expect_whole_lines(held, what);
   }

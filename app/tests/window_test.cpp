@@ -154,5 +154,24 @@ TEST(Window, AStalledAudioDeviceHoldsNeitherTheGameNorItsEnd) {
   EXPECT_TRUE(run.child.out.ends_with("]]}}\n"));
 }
 
+// An audio device whose open blocks (SDL's disk driver on a FIFO that nobody
+// opens): after about a second the game plays on without sound, says so,
+// and a stop still ends it.
+TEST(Window, AnAudioDeviceThatDoesNotOpenHoldsTheGameASecondAtMost) {
+  TempDir dir;
+  const std::string pipe = dir.path("audio");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const auto run = testing_support::run_program_signalled(
+      {"--fps", "1000", "--trace", "-"}, [](const std::string& out) { return testing_support::has_lines(out, 100); },
+      SIGTERM, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + pipe}, 5);
+  EXPECT_TRUE(run.ready) << "no passes while the device opened\n" << run.child.err;
+  EXPECT_EQ(run.child.status, 0) << run.child.err;
+  EXPECT_NE(run.child.err.find("gravelbouncer: no audio device (the device did not open within 1000 ms); "
+                               "playing on without sound\n"),
+            std::string::npos)
+      << run.child.err;
+  EXPECT_LT(run.seconds_to_end, 1.0);
+}
+
 }  // namespace
 }  // namespace gb::app

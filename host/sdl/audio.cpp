@@ -4,7 +4,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <future>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -15,9 +18,52 @@ namespace gb::host {
 namespace {
 
 // Said once: the game plays on, paced by the timer thread.
-bool no_audio_device() {
-  report(std::string("no audio device (") + SDL_GetError() + "); playing on without sound");
+bool no_audio_device(const std::string& reason = SDL_GetError()) {
+  report("no audio device (" + reason + "); playing on without sound");
   return false;
+}
+
+// The device, opened on a thread of its own: an open can block for as long
+// as the driver waits (SDL's disk driver on a FIFO that nobody reads, a sound
+// server that does not answer).  0 with the reason when it did not open, or
+// not within the limit (`late`); one that opens later is closed there again,
+// never started.
+SDL_AudioDeviceID open_within_limit(const SDL_AudioSpec& wanted, SDL_AudioSpec& got, int changes,
+                                    std::string& reason, bool& late) {
+  struct Opening {
+    std::mutex lock;
+    std::condition_variable done_changed;
+    bool done = false;
+    bool given_up = false;
+    SDL_AudioDeviceID device = 0;
+    SDL_AudioSpec got{};
+    std::string error;  // SDL keeps its error for each thread
+  };
+  const auto opening = std::make_shared<Opening>();
+  std::thread([opening, wanted, changes] {
+    SDL_AudioSpec opened_as{};
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &opened_as, changes);
+    const std::lock_guard held(opening->lock);
+    if (opening->given_up) {
+      if (device != 0) SDL_CloseAudioDevice(device);  // opened paused: it never called back
+      return;
+    }
+    opening->device = device;
+    opening->got = opened_as;
+    if (device == 0) opening->error = SDL_GetError();
+    opening->done = true;
+    opening->done_changed.notify_one();
+  }).detach();
+  std::unique_lock held(opening->lock);
+  if (!opening->done_changed.wait_for(held, AudioOutput::open_limit, [&] { return opening->done; })) {
+    opening->given_up = true;
+    late = true;
+    reason = "the device did not open within " + std::to_string(AudioOutput::open_limit.count()) + " ms";
+    return 0;
+  }
+  got = opening->got;
+  reason = opening->error;
+  return opening->device;
 }
 
 }  // namespace
@@ -42,9 +88,17 @@ bool AudioOutput::open_device(const AudioOptions& options) {
   SDL_AudioSpec got{};
   // A WAV file is at 48 kHz: then SDL converts for a device that runs at another rate.
   const int changes = options.wav != nullptr ? 0 : SDL_AUDIO_ALLOW_FREQUENCY_CHANGE;
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, changes);
+  std::string reason;
+  bool late = false;
+  device_ = open_within_limit(wanted, got, changes, reason, late);
+  if (late) {
+    // The open still blocks on its thread, inside the audio subsystem, which
+    // stays as it is until the process ends.
+    device_left_ = true;
+    return no_audio_device(reason);
+  }
   if (device_ == 0) {
-    const bool opened = no_audio_device();
+    const bool opened = no_audio_device(reason);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return opened;
   }

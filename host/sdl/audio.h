@@ -36,6 +36,9 @@ class AudioOutput {
   // How long shutdown waits for a stalled device to close before leaving it
   // to the end of the process.
   static constexpr std::chrono::milliseconds close_limit{250};
+  // How long the start waits for the device to open before it plays on
+  // without sound.
+  static constexpr std::chrono::milliseconds open_limit{1000};
 
   explicit AudioOutput(const AudioOptions& options);
   ~AudioOutput();

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "host/report.h"
+
 namespace gb::host {
 
 WavStream::WavStream(WavFile& file) : file_(file), writer_([this] { run(); }) {}
@@ -30,10 +32,19 @@ void WavStream::run() {
     const bool ending = ending_;
     lock.unlock();
     const bool ok = drain();
+    tell_losses();
+    if (!ok) report(file_.error() + "; the rest of the sound is not saved");
     lock.lock();
     if (!ok) failed_ = true;
     if (ending || failed_) return;
   }
+}
+
+// Said when it happens, on the writer's thread: the device's never waits.
+void WavStream::tell_losses() {
+  if (told_losses_ || lost_.load(std::memory_order_relaxed) == 0) return;
+  told_losses_ = true;
+  report(file_.path() + ": samples lost while the disk does not keep up; the sound has gaps");
 }
 
 // Writes the samples in the ring, in at most two pieces where it wraps.

@@ -28,7 +28,8 @@ class WavStream {
   void push(const float* samples, int count);
 
   // Writes what is still in the ring and ends the writing thread; what went
-  // wrong with the file, or empty.
+  // wrong with the file, or empty.  A failed write and the first samples
+  // lost are said on standard error as they happen too.
   std::string finish();
 
  private:
@@ -36,6 +37,7 @@ class WavStream {
 
   void run();
   bool drain();
+  void tell_losses();
 
   WavFile& file_;
   std::array<float, ring_size> ring_{};
@@ -46,6 +48,7 @@ class WavStream {
   std::condition_variable more_;
   bool ending_ = false;
   bool failed_ = false;
+  bool told_losses_ = false;  // the writer's own
   std::thread writer_;
 };
 

@@ -14,6 +14,7 @@
 #include "host/sdl/monotonic_clock.h"
 #include "host/sdl/sdl_keys.h"
 #include "host/stop_signals.h"
+#include "host/user_folders.h"
 
 namespace gb::host {
 
@@ -130,7 +131,7 @@ void WindowInput::save_screenshot_asked() {
   ::localtime_r(&now, &local);
   try {
     const auto path = save_screenshot(video_.shown(), video_.square_pixels(),
-                                      pictures_folder(std::getenv("HOME"), std::getenv("XDG_CONFIG_HOME")),
+                                      user_pictures_folder(),
                                       local);
     report("screenshot saved as " + path.string());
   } catch (const std::exception& e) {

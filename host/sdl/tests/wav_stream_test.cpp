@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <poll.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -156,13 +159,54 @@ TEST(WavStream, EverySampleReachesTheFileInOrder) {
   for (std::size_t i = 0; i < s.size(); ++i) ASSERT_EQ(s[i], static_cast<std::int16_t>(i % 30000)) << i;
 }
 
-TEST(WavStream, ADiskThatFailsIsReportedWhenTheStreamEnds) {
+// Standard error on a pipe of the test's own while it lives, read as the
+// stream writes, to see what is said before the stream ends.
+class StandardErrorPipe {
+ public:
+  StandardErrorPipe() {
+    int ends[2];
+    if (::pipe(ends) != 0) throw std::runtime_error("no pipe");
+    read_end_ = ends[0];
+    saved_ = ::dup(STDERR_FILENO);
+    ::dup2(ends[1], STDERR_FILENO);
+    ::close(ends[1]);
+  }
+  ~StandardErrorPipe() {
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+    ::close(read_end_);
+  }
+  // What has been said, once it holds `text` or 5 s have passed.
+  std::string wait_for(const std::string& text) {
+    for (int waited = 0; said_.find(text) == std::string::npos && waited < 50; ++waited) {
+      pollfd ready{read_end_, POLLIN, 0};
+      if (::poll(&ready, 1, 100) <= 0) continue;
+      char chunk[512];
+      const ssize_t n = ::read(read_end_, chunk, sizeof chunk);
+      if (n > 0) said_.append(chunk, static_cast<std::size_t>(n));
+    }
+    return said_;
+  }
+
+ private:
+  int read_end_ = -1;
+  int saved_ = -1;
+  std::string said_;
+};
+
+TEST(WavStream, ADiskThatFailsIsSaidWhenItFailsAndWhenTheStreamEnds) {
   TempPath file;
   const FileSizeLimit limit(44 + 2 * 600);
   WavFile wav(file.path);
   WavStream stream(wav);
   std::vector<float> samples(512, 0.1f);
-  for (int i = 0; i < 4; ++i) stream.push(samples.data(), 512);
+  {
+    StandardErrorPipe err;
+    for (int i = 0; i < 4; ++i) stream.push(samples.data(), 512);
+    const std::string said = err.wait_for("\n");
+    EXPECT_EQ(said, "gravelbouncer: " + file.path + ": write: " + std::strerror(EFBIG) +
+                        "; the rest of the sound is not saved\n");
+  }
   EXPECT_NE(stream.finish().find(std::strerror(EFBIG)), std::string::npos);
 }
 
