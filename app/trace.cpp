@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/trace.h"
 
+#include <cstring>
+#include <string_view>
+
 #include "console/music.h"
 
 namespace gb::app {
@@ -106,6 +109,28 @@ void TraceWriter::append_state(const GameState& state) {
     line_.append_single((state.*member.field).value());
   }
   line_.append(",\"stones\":[");
+  append_stones(state);
+  line_.append("]}");
+}
+
+// The stones change only when one breaks or a field is laid out, so the
+// text of the last pass's stones is kept and written again while their
+// numbers are the same: most of a pass line's numbers, made once.
+void TraceWriter::append_stones(const GameState& state) {
+  const auto count = static_cast<std::size_t>(state.stone_state.size());
+  const bool kept = count <= max_kept_stones;
+  bool same = kept && count == kept_stone_count_;
+  for (std::size_t i = 0; kept && i < count; ++i) {
+    const auto n = static_cast<std::int16_t>(i);
+    const std::array<std::int16_t, 3> stone{state.stone_col[n], state.stone_row[n], state.stone_state[n]};
+    same = same && stone == kept_stones_[i];
+    kept_stones_[i] = stone;
+  }
+  if (same) {
+    line_.append(std::string_view(kept_text_.data(), kept_text_size_));
+    return;
+  }
+  const std::size_t start = line_.text().size();
   for (std::int16_t i = 0; i < state.stone_state.size(); ++i) {
     if (i > 0) line_.append(',');
     line_.append('[');
@@ -116,7 +141,10 @@ void TraceWriter::append_state(const GameState& state) {
     line_.append_int(state.stone_state[i]);
     line_.append(']');
   }
-  line_.append("]}");
+  kept_stone_count_ = kept ? count : max_kept_stones + 1;
+  const std::string_view text = line_.text().substr(start);
+  kept_text_size_ = text.size();
+  std::memcpy(kept_text_.data(), text.data(), text.size());
 }
 
 void TraceWriter::end_line() {

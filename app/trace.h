@@ -3,6 +3,8 @@
 // end of every pass with the game state after it.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -30,10 +32,18 @@ class TraceWriter final : public console::Events {
 
  private:
   void append_state(const game::GameState& state);
+  void append_stones(const game::GameState& state);
   void end_line();
 
   LineOutput output_;
   LineBuffer line_;
+  // The stones of the last pass line and their text.  A field of more
+  // stones than this is written afresh every time.
+  static constexpr std::size_t max_kept_stones = 128;
+  std::array<std::array<std::int16_t, 3>, max_kept_stones> kept_stones_{};
+  std::size_t kept_stone_count_ = max_kept_stones + 1;  // none kept yet
+  std::array<char, LineBuffer::capacity> kept_text_{};
+  std::size_t kept_text_size_ = 0;
 };
 
 }  // namespace gb::app

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Draws the page's icons with the game's own icon code, as make_icons draws
 // the desktop's, and writes them as PNG files into the site: the favicon,
-// the web app's icons at 192 and 512 pixels, and a maskable one whose
-// picture keeps inside the circle that a launcher may cut it to.  Built for
+// the web app's icon at 192 pixels, and at 512 a maskable one, whose picture
+// keeps inside the circle that a launcher may cut it to (one icon at 512
+// keeps the site within its size).  Built for
 // node, which runs it at build time and whose zlib packs the pixels.
 //
 //   site_icons DIR
@@ -90,7 +91,6 @@ int main(int argc, char** argv) {
   const std::string dir = argv[1];
   const bool written = write_icon(dir + "/favicon.png", 32, gb::game::icon_pixels(32)) &&
                        write_icon(dir + "/icon-192.png", 192, gb::game::icon_pixels(192)) &&
-                       write_icon(dir + "/icon-512.png", 512, gb::game::icon_pixels(512)) &&
                        write_icon(dir + "/icon-maskable-512.png", maskable_size, maskable_icon());
   return written ? 0 : 1;
 }

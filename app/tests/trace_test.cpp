@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "console/music.h"
 
@@ -94,6 +95,44 @@ TEST_F(TraceTest, PassLineHasTheMembersInOrderAndShortestSingles) {
             "{\"pass\":8,\"kind\":\"about\",\"end\":\"quit\",\"key\":\"1b\",\"state\":" + state_text + "}\n"
             "{\"pass\":9,\"kind\":\"help\",\"end\":\"shown\",\"key\":\"\",\"state\":" + state_text + "}\n"
             "{\"pass\":10,\"kind\":\"play\",\"end\":\"shown\",\"key\":\"ff\",\"state\":" + state_text + "}\n");
+}
+
+// The stones' text of one pass line may be kept for the next: a stone that
+// breaks, or a field of another size, must show in the very next line.
+TEST_F(TraceTest, StonesChangedSinceTheLastLineAreWrittenAsTheyAreNow) {
+  game::GameState state{};
+  state.stone_col.dim_int_array(0, 2);
+  state.stone_row.dim_int_array(0, 2);
+  state.stone_state.dim_int_array(0, 2);
+  for (std::int16_t i = 0; i <= 2; ++i) {
+    state.stone_col[i] = i;
+    state.stone_row[i] = static_cast<std::int16_t>(i + 5);
+    state.stone_state[i] = 1;
+  }
+  game::GameState bigger{};
+  bigger.stone_col.dim_int_array(0, 3);
+  bigger.stone_row.dim_int_array(0, 3);
+  bigger.stone_state.dim_int_array(0, 3);
+  const auto pass = [&](std::int64_t index, const game::GameState& s) {
+    trace_.pass_ended({index, game::PassKind::play, game::PassEnd::shown, KeyString(), s});
+  };
+  pass(0, state);
+  pass(1, state);
+  state.stone_state[2] = 2;
+  pass(2, state);
+  state.stone_row[0] = 9;
+  pass(3, state);
+  pass(4, bigger);
+  pass(5, state);
+  std::vector<std::string> stones;
+  const std::string all = text();
+  for (std::size_t at = 0; (at = all.find("\"stones\":", at)) != std::string::npos; ++at)
+    stones.push_back(all.substr(at, all.find('\n', at) - at));
+  EXPECT_EQ(stones, (std::vector<std::string>{
+                        "\"stones\":[[0,5,1],[1,6,1],[2,7,1]]}}", "\"stones\":[[0,5,1],[1,6,1],[2,7,1]]}}",
+                        "\"stones\":[[0,5,1],[1,6,1],[2,7,2]]}}", "\"stones\":[[0,9,1],[1,6,1],[2,7,2]]}}",
+                        "\"stones\":[[0,0,0],[0,0,0],[0,0,0],[0,0,0]]}}",
+                        "\"stones\":[[0,9,1],[1,6,1],[2,7,2]]}}"}));
 }
 
 // A trace gathers lines in blocks: whatever a write of the block left in the

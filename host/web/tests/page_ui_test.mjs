@@ -82,12 +82,13 @@ async function tapPicture(page) {
   const box = await (await page.$("#view")).boundingBox();
   await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
 }
-// Taps Up or Down until the menu's marker stands before item n.
-async function markTouch(page, n) {
+// Presses Up or Down (press("Up"), press("Down")) until the menu's marker
+// stands before item n.
+async function markItem(page, n, press) {
   let menu = await waitCanvas(page, (s) => s.menuBox > 0.8 && s.marker !== null, "the menu");
   for (let i = 0; i < 4 && menu.marker !== n; i++) {
     const from = menu.marker;
-    await tapControl(page, menu.marker < n ? "Down" : "Up");
+    await press(menu.marker < n ? "Down" : "Up");
     menu = await waitCanvas(page, (s) => s.marker !== null && s.marker !== from, "the marker moving");
   }
   assert(menu.marker === n, "the marker never reached item " + n);
@@ -122,14 +123,14 @@ async function touchPlay(browser, base) {
     await waitCanvas(page, (s) => s.menuBox > 0.8, "the menu after Esc with Right held");
     // HELP, then ABOUT, each left by a tap on the picture.
     for (const [item, what, seen] of [[1, "help", (c) => c.yellow > 500], [2, "about", (c) => c.lightGreen > 500]]) {
-      await markTouch(page, item);
+      await markItem(page, item, (name) => tapControl(page, name));
       await tapControl(page, "Enter");
       await waitFor(page, (c) => seen(c) && c.green === 0, "the " + what + " page");
       await shoot(page, "touch-" + what);
       await tapPicture(page);
       await waitFor(page, (c) => c.green > 0, "the game after the " + what + " page");
     }
-    await markTouch(page, 3);
+    await markItem(page, 3, (name) => tapControl(page, name));
     await tapControl(page, "Enter");
     await page.waitForFunction(() => gbPage.status !== null, { timeout: 10000 });
     assert(await page.evaluate(() => gbPage.status) === 0, "exit status not 0");
@@ -510,6 +511,46 @@ async function measureGaps(browser, base, kind, busyMs, seconds) {
            brokenMs: Math.round((after.moved - before.moved) / rate * 1000) };
 }
 
+// ---- fullscreen and the screen kept awake ---------------------------------------------
+
+// Keyboard Lock and Wake Lock as the browser offers them, recorded.
+async function locks(browser, base) {
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(() => {
+    window.locks = { keys: null, awake: 0, released: 0 };
+    Object.defineProperty(navigator, "keyboard", { value: {
+      lock: async (keys) => { locks.keys = keys; }, unlock: () => { locks.keys = null; } } });
+    Object.defineProperty(navigator, "wakeLock", { value: { request: async (type) => {
+      locks.awake++;
+      const sentinel = new EventTarget();
+      sentinel.type = type;
+      sentinel.release = async () => { locks.released++; sentinel.dispatchEvent(new Event("release")); };
+      return sentinel;
+    } } });
+  });
+  await page.goto(base + "/index.html");
+  await page.waitForFunction(() => gbPage.firstFrameMs !== null, { timeout: 10000 });
+  await check("in fullscreen Esc is locked for the game, and the page says how to leave", async () => {
+    await page.click("#fullscreen");
+    await page.waitForFunction(() => !document.getElementById("leave-hint").hidden, { timeout: 5000 });
+    const hint = await page.$eval("#leave-hint", (e) => e.textContent);
+    assert(JSON.stringify(await page.evaluate(() => locks.keys)) === '["Escape"]', "Esc not locked");
+    assert(hint.includes("Hold Esc"), "the hint says " + JSON.stringify(hint));
+    await shoot(page, "fullscreen-hint");
+    await page.evaluate(() => document.exitFullscreen());
+    await page.waitForFunction(() => locks.keys === null, { timeout: 5000 });
+  });
+  await check("the screen is kept awake while the program plays", async () => {
+    assert(await page.evaluate(() => locks.awake) === 1, "no wake lock taken in play");
+    // The program ends: QUIT from the menu.
+    await markItem(page, 3, (name) => page.keyboard.press("Arrow" + name));
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => gbPage.status !== null, { timeout: 10000 });
+    await page.waitForFunction(() => locks.released === 1, { timeout: 5000 });
+  });
+  await page.close();
+}
+
 // ---- loading --------------------------------------------------------------------------
 
 async function loading(browser, base) {
@@ -568,6 +609,7 @@ try {
   await settings(browser, base);
   await gamepad(browser, base);
   await soundWays(browser, base);
+  await locks(browser, base);
   await loading(browser, base);
   await offline(browser);
   if (measuring) {
