@@ -109,6 +109,11 @@ TEST(Surroundings, ClosedStandardStreamsNeverBecomeAnOutput) {
 // However few descriptors there are, a run that cannot set itself up says
 // so and leaves the old files as they were.
 TEST(Surroundings, TooFewDescriptorsFailCleanlyAndEmptyNothing) {
+#ifdef __SANITIZE_ADDRESS__
+  // The sanitizers' checks open pipes of their own, and without descriptors
+  // they report the program's objects as broken.
+  GTEST_SKIP() << "under the sanitizers";
+#endif
   TempDir dir;
   const std::string trace = dir.path("t.jsonl");
   const std::string record = dir.path("r.keys");
@@ -122,7 +127,7 @@ TEST(Surroundings, TooFewDescriptorsFailCleanlyAndEmptyNothing) {
     // Below some limit the program's libraries cannot be loaded: it never ran.
     if (run.status == 0 || run.status == 127) continue;
     refused = true;
-    EXPECT_TRUE(run.status == 1 || run.status == 2) << what;
+    EXPECT_EQ(run.status, 1) << what;
     EXPECT_TRUE(run.err.starts_with("gravelbouncer: ")) << what;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << what;
     EXPECT_EQ(read_file(trace), "old trace\n") << what;
