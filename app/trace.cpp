@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "console/library_gaps.h"
 #include "console/music.h"
 
 namespace gb::app {
@@ -103,14 +104,35 @@ void TraceWriter::pass_ended(const game::PassReport& report) {
 }
 
 void TraceWriter::append_state(const GameState& state) {
+  static_assert(std::size(state_members) == state_member_count);
   line_.append('{');
-  for (const SingleMember& member : state_members) {
-    line_.append(member.name);
-    line_.append_single((state.*member.field).value());
+  for (std::size_t i = 0; i < state_member_count; ++i) {
+    line_.append(state_members[i].name);
+    append_number(i, state.*state_members[i].field);
   }
   line_.append(",\"stones\":[");
   append_stones(state);
   line_.append("]}");
+}
+
+// From one pass to the next most members keep their value (in the menu all
+// but the marker's colour), so the text of each is kept with the value's bits
+// and written again while the bits are the same: the shortest text of a
+// binary32 is the costliest part of a pass line.  By bits, not by value, as
+// -0 and 0 are written differently.
+void TraceWriter::append_number(std::size_t member, console::Single value) {
+  KeptNumber& kept = kept_numbers_[member];
+  const auto bits = console::bit_cast<std::uint32_t>(value.value());
+  if (kept.size == 0 || kept.bits != bits) {
+    const std::size_t start = line_.text().size();
+    line_.append_single(value.value());
+    const std::string_view text = line_.text().substr(start);
+    kept.bits = bits;
+    kept.size = static_cast<std::uint8_t>(text.size() <= kept.text.size() ? text.size() : 0);
+    std::memcpy(kept.text.data(), text.data(), kept.size);
+    return;
+  }
+  line_.append(std::string_view(kept.text.data(), kept.size));
 }
 
 // The stones change only when one breaks or a field is laid out, so the
@@ -118,13 +140,13 @@ void TraceWriter::append_state(const GameState& state) {
 // numbers are the same: most of a pass line's numbers, made once.
 void TraceWriter::append_stones(const GameState& state) {
   const auto count = static_cast<std::size_t>(state.stone_state.size());
+  const std::array<const console::IntArray*, 3> arrays{&state.stone_col, &state.stone_row, &state.stone_state};
   const bool kept = count <= max_kept_stones;
   bool same = kept && count == kept_stone_count_;
-  for (std::size_t i = 0; kept && i < count; ++i) {
-    const auto n = static_cast<std::int16_t>(i);
-    const std::array<std::int16_t, 3> stone{state.stone_col[n], state.stone_row[n], state.stone_state[n]};
-    same = same && stone == kept_stones_[i];
-    kept_stones_[i] = stone;
+  for (std::size_t a = 0; kept && count > 0 && a < arrays.size(); ++a) {
+    const std::size_t bytes = count * sizeof(std::int16_t);
+    same = same && std::memcmp(kept_stones_[a].data(), arrays[a]->data(), bytes) == 0;
+    if (!same) std::memcpy(kept_stones_[a].data(), arrays[a]->data(), bytes);
   }
   if (same) {
     line_.append(std::string_view(kept_text_.data(), kept_text_size_));

@@ -32,6 +32,7 @@ class TraceWriter final : public console::Events {
 
  private:
   void append_state(const game::GameState& state);
+  void append_number(std::size_t member, console::Single value);
   void append_stones(const game::GameState& state);
   void end_line();
 
@@ -40,10 +41,20 @@ class TraceWriter final : public console::Events {
   // The stones of the last pass line and their text.  A field of more
   // stones than this is written afresh every time.
   static constexpr std::size_t max_kept_stones = 128;
-  std::array<std::array<std::int16_t, 3>, max_kept_stones> kept_stones_{};
+  // The columns, the rows and the states, as in the game state.
+  std::array<std::array<std::int16_t, max_kept_stones>, 3> kept_stones_{};
   std::size_t kept_stone_count_ = max_kept_stones + 1;  // none kept yet
   std::array<char, LineBuffer::capacity> kept_text_{};
   std::size_t kept_text_size_ = 0;
+  // Each state member's value in the last pass line, by its bits, with its
+  // text.  The longest text of a binary32 is 15 characters.
+  struct KeptNumber {
+    std::uint32_t bits = 0;
+    std::uint8_t size = 0;  // 0: none kept yet
+    std::array<char, 15> text{};
+  };
+  static constexpr std::size_t state_member_count = 19;
+  std::array<KeptNumber, state_member_count> kept_numbers_{};
 };
 
 }  // namespace gb::app
