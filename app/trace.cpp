@@ -103,36 +103,41 @@ void TraceWriter::pass_ended(const game::PassReport& report) {
   end_line();
 }
 
+// From one pass to the next most members keep their value (in the menu all
+// but the marker's colour), and the shortest text of a binary32 is the
+// costliest part of a pass line.  So the members' text of the last line is
+// kept, and each stretch of members whose bits are the same is copied from
+// it in one piece.  By bits, not by value: -0 and 0 are written differently.
 void TraceWriter::append_state(const GameState& state) {
   static_assert(std::size(state_members) == state_member_count);
   line_.append('{');
+  const std::size_t start = line_.text().size();
+  const auto kept_start = [&](std::size_t member) { return member == 0 ? 0 : kept_ends_[member - 1]; };
+  std::size_t unchanged_from = 0;  // the first member of the stretch to copy
+  std::array<std::size_t, state_member_count> ends{};
   for (std::size_t i = 0; i < state_member_count; ++i) {
-    line_.append(state_members[i].name);
-    append_number(i, state.*state_members[i].field);
+    const console::Single value = state.*state_members[i].field;
+    const auto bits = console::bit_cast<std::uint32_t>(value.value());
+    if (!members_kept_ || bits != kept_bits_[i]) {
+      const std::size_t from = kept_start(unchanged_from);
+      line_.append(std::string_view(kept_members_.data() + from, kept_start(i) - from));
+      line_.append(state_members[i].name);
+      line_.append_single(value.value());
+      kept_bits_[i] = bits;
+      unchanged_from = i + 1;
+    }
+    // An unchanged member ends where it will once its stretch is copied.
+    ends[i] = line_.text().size() - start + kept_ends_[i] - kept_start(unchanged_from);
   }
+  const std::size_t from = kept_start(unchanged_from);
+  line_.append(std::string_view(kept_members_.data() + from, kept_start(state_member_count) - from));
+  const std::string_view members = line_.text().substr(start);
+  std::memcpy(kept_members_.data(), members.data(), members.size());
+  kept_ends_ = ends;
+  members_kept_ = true;
   line_.append(",\"stones\":[");
   append_stones(state);
   line_.append("]}");
-}
-
-// From one pass to the next most members keep their value (in the menu all
-// but the marker's colour), so the text of each is kept with the value's bits
-// and written again while the bits are the same: the shortest text of a
-// binary32 is the costliest part of a pass line.  By bits, not by value, as
-// -0 and 0 are written differently.
-void TraceWriter::append_number(std::size_t member, console::Single value) {
-  KeptNumber& kept = kept_numbers_[member];
-  const auto bits = console::bit_cast<std::uint32_t>(value.value());
-  if (kept.size == 0 || kept.bits != bits) {
-    const std::size_t start = line_.text().size();
-    line_.append_single(value.value());
-    const std::string_view text = line_.text().substr(start);
-    kept.bits = bits;
-    kept.size = static_cast<std::uint8_t>(text.size() <= kept.text.size() ? text.size() : 0);
-    std::memcpy(kept.text.data(), text.data(), kept.size);
-    return;
-  }
-  line_.append(std::string_view(kept.text.data(), kept.size));
 }
 
 // The stones change only when one breaks or a field is laid out, so the

@@ -32,7 +32,6 @@ class TraceWriter final : public console::Events {
 
  private:
   void append_state(const game::GameState& state);
-  void append_number(std::size_t member, console::Single value);
   void append_stones(const game::GameState& state);
   void end_line();
 
@@ -46,15 +45,13 @@ class TraceWriter final : public console::Events {
   std::size_t kept_stone_count_ = max_kept_stones + 1;  // none kept yet
   std::array<char, LineBuffer::capacity> kept_text_{};
   std::size_t kept_text_size_ = 0;
-  // Each state member's value in the last pass line, by its bits, with its
-  // text.  The longest text of a binary32 is 15 characters.
-  struct KeptNumber {
-    std::uint32_t bits = 0;
-    std::uint8_t size = 0;  // 0: none kept yet
-    std::array<char, 15> text{};
-  };
+  // The state members of the last pass line: their bits, and their text
+  // (each with its name) in one piece, where member i ends at kept_ends_[i].
   static constexpr std::size_t state_member_count = 19;
-  std::array<KeptNumber, state_member_count> kept_numbers_{};
+  bool members_kept_ = false;
+  std::array<std::uint32_t, state_member_count> kept_bits_{};
+  std::array<std::size_t, state_member_count> kept_ends_{};
+  std::array<char, LineBuffer::capacity> kept_members_{};
 };
 
 }  // namespace gb::app
