@@ -24,9 +24,8 @@ using ports::KeyEvent;
 
 constexpr std::uint8_t no_scan = 0;
 
-// A recorded line is a few dozen bytes; a script is read whole before the run.
+// A recorded line is a few dozen bytes.
 constexpr std::size_t max_line_bytes = 4096;
-constexpr std::size_t max_script_bytes = std::size_t{64} << 20;
 
 struct NamedKey {
   std::string_view name;
@@ -203,8 +202,8 @@ KeyScript parse_lines(NextLine next_line, const std::string& name) {
     if (line.size() > max_line_bytes)
       parser.fail("line is longer than " + std::to_string(max_line_bytes) + " bytes");
     script_bytes += line.size() + 1;
-    if (script_bytes > max_script_bytes)
-      parser.fail("key script is longer than " + std::to_string(max_script_bytes) + " bytes");
+    if (script_bytes > max_key_script_bytes)
+      parser.fail("key script is longer than " + std::to_string(max_key_script_bytes) + " bytes");
     if (line.starts_with('#')) continue;
     parse_line(line, parser, script);
   }

@@ -27,6 +27,9 @@ struct KeyScript {
   std::optional<std::int64_t> end;  // the passes played, from an 'end N' line
 };
 
+// A script is read whole before the run, from a file or a page's download.
+constexpr std::size_t max_key_script_bytes = std::size_t{64} << 20;
+
 // "FILE:LINE: reason", or "FILE: reason" when the file cannot be read.
 class ScriptError : public std::runtime_error {
  public:

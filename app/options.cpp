@@ -17,6 +17,7 @@
 #include "app/input_text.h"
 #include "app/option_table.h"
 #include "host/report.h"
+#include "host/user_folders.h"
 
 #ifndef GB_VERSION
 #error "GB_VERSION must name the project version"
@@ -215,9 +216,10 @@ while its falling tone plays, and a game over goes back to the menu without a
 message, as in the original game.
 )";
 
+// The settings file's place is the platform's (host/user_folders).
 constexpr const char* settings_help = R"(
-Settings: a window run reads $XDG_CONFIG_HOME/gravelbouncer/settings.ini
-(~/.config/gravelbouncer/settings.ini when XDG_CONFIG_HOME is not set): lines
+Settings: a window run reads )";
+constexpr const char* settings_help_keys = R"(: lines
 'key = value', such as 'scale = 2' or 'fullscreen = true', with the keys
 )";
 
@@ -247,7 +249,8 @@ after a low-level failure.)";
 
 // The help's text after the options; it lists the keys of the settings file.
 std::string footer() {
-  return std::string(controls) + settings_help + setting_keys(", ") + settings_help_end + scripts_help;
+  return std::string(controls) + settings_help + host::settings_file_words + settings_help_keys +
+         setting_keys(", ") + settings_help_end + scripts_help;
 }
 
 const OptionSpec& information(std::string_view name) { return *find_option(name); }

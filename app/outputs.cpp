@@ -221,7 +221,10 @@ bool OutputFiles::open_file(const std::string& path, std::FILE*& file) {
   } else if (errno == EEXIST) {
     fd = ::open(path.c_str(), O_WRONLY);
   }
-  if (fd < 0) return report(system_reason(path));
+  if (fd < 0) {
+    short_of_resources_ = errno == EMFILE || errno == ENFILE || errno == ENOMEM;
+    return report(system_reason(path));
+  }
   file = ::fdopen(fd, "w");
   if (file == nullptr) {
     ::close(fd);

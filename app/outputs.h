@@ -46,6 +46,9 @@ class OutputFiles {
   // when that fails.
   bool begin();
   const RunFiles& files() const { return files_; }
+  // open() failed for want of descriptors or memory: the machine's fault,
+  // not the command line's.
+  bool short_of_resources() const { return short_of_resources_; }
 
   // Nothing was played: the files made for the run are taken back.
   void discard();
@@ -72,6 +75,7 @@ class OutputFiles {
   RunFiles files_;
   std::vector<std::string> created_;  // files made by this run
   std::string created_dir_;           // the outermost folder made for the frames
+  bool short_of_resources_ = false;
 };
 
 }  // namespace gb::app

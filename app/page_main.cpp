@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The entry point of the web page: play with the page's canvas, keys and
-// sound, or, given a key script, replay it on the virtual clock and leave
-// its trace and its last visible page behind.
+// sound, recording the game; or, given a key script, replay it on the
+// virtual clock as fast as the page can, or watch it at real speed with
+// sound.  A trace is kept only when the address asks for it.
 #include <emscripten.h>
 
 #include <cstdio>
@@ -9,12 +10,15 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/input_text.h"
 #include "app/play.h"
-#include "host/report.h"
 #include "host/local_clock.h"
+#include "host/report.h"
+#include "host/seed_list.h"
 #include "host/virtual_clock.h"
+#include "host/web/memory_file.h"
 #include "host/web/page_display.h"
 #include "host/web/page_input.h"
 #include "host/web/page_sound.h"
@@ -24,18 +28,33 @@ namespace gb::app {
 namespace {
 
 using console::ExitStatus;
-constexpr char trace_path[] = "/trace.jsonl";
+
+// A pass's trace line is under 1 KB: this holds some 90,000 passes, and an
+// endless replay asked for its trace ends there, as on a full disk.
+constexpr std::size_t max_trace_bytes = std::size_t{64} << 20;
+// A key press is recorded in under 20 bytes: hours of play.
+constexpr std::size_t max_recording_bytes = std::size_t{16} << 20;
+// A key script that sends no byte for this long is not coming.
+constexpr double download_stall_ms = 10000;
+
+enum class Mode { play, replay, watch };
 
 // What the page was asked for, read from its address before the program ran.
 struct PageRequest {
-  bool replay = false;
+  Mode mode = Mode::play;
   std::string keys_url;
-  std::string key_script;
   std::string passes;
+  bool trace = false;
 };
 
+// gbPage.request's numbers for each part of the address, and the reason
+// that the download of the key script failed.
+enum RequestPart { download_failure = -1, keys_part = 0, passes_part = 1, trace_part = 2, watch_part = 3 };
+
+// The part of the address, or (what = -1) why the download failed, as text
+// of the program's own; 0 where there is none.
 EM_JS(char*, page_request_text, (int what), {
-  const text = gbPage.request(what);
+  const text = what < 0 ? gbReplay.failure : gbPage.request(what);
   if (text === null) return 0;
   const length = lengthBytesUTF8(text) + 1;
   const copy = _malloc(length);
@@ -43,20 +62,31 @@ EM_JS(char*, page_request_text, (int what), {
   return copy;
 });
 
-// The trace as far as it has been written, for window.gravelbouncerTrace().
-EM_JS(void, page_offer_trace, (const char* path), {
-  const file = UTF8ToString(path);
-  gbPage.traceText = function() {
-    try { return FS.readFile(file, { encoding: "utf8" }); } catch (error) { return null; }
-  };
+// The key script's bytes as they came, in memory of the program's own (0
+// when the download failed).
+EM_ASYNC_JS(char*, page_download, (const char* url, double limit, double stall_ms,
+                                   std::size_t* length), {
+  const bytes = await gbReplay.download(UTF8ToString(url), limit, stall_ms);
+  if (bytes === null) return 0;
+  const copy = _malloc(Math.max(bytes.length, 1));
+  HEAPU8.set(bytes, copy);
+  HEAPU32[length >> 2] = bytes.length;
+  return copy;
 });
 
-EM_JS(void, page_ended, (int status, int replay), { gbPage.ended(status, replay !== 0); });
+// What window.gravelbouncerTrace() and "Save recording" read: the text as
+// far as it has been written.
+EM_JS(void, page_offer_trace, (const char* data, const std::size_t* size), {
+  gbReplay.offerTrace(data, size);
+});
+EM_JS(void, page_offer_recording, (const char* data, const std::size_t* size,
+                                   const std::int64_t* passes), {
+  gbReplay.offerRecording(data, size, passes);
+});
+
+EM_JS(void, page_ended, (int status, int mode), { gbPage.ended(status, mode); });
 
 EM_JS(void, page_refused, (const char* reason), { gbPage.refused(UTF8ToString(reason)); });
-
-// gbPage.request's numbers for each part of the request.
-enum RequestPart { keys_url_part = 0, key_script_part = 1, passes_part = 2 };
 
 std::optional<std::string> request_part(RequestPart part) {
   char* text = page_request_text(part);
@@ -66,15 +96,12 @@ std::optional<std::string> request_part(RequestPart part) {
   return copy;
 }
 
-PageRequest read_request() {
-  PageRequest request;
-  if (const auto url = request_part(keys_url_part)) {
-    request.replay = true;
-    request.keys_url = *url;
-    request.key_script = request_part(key_script_part).value_or("");
-    request.passes = request_part(passes_part).value_or("");
-  }
-  return request;
+// A switch in the address: absent or 0 is off, 1 is on.
+std::optional<bool> request_switch(RequestPart part) {
+  const std::optional<std::string> text = request_part(part);
+  if (!text || *text == "0") return false;
+  if (*text == "1") return true;
+  return std::nullopt;
 }
 
 // A whole decimal number of passes, 1 or more; nothing otherwise.
@@ -84,48 +111,120 @@ std::optional<std::int64_t> parse_passes(const std::string& text) {
   return passes.value;
 }
 
-ExitStatus refuse(const std::string& reason) {
-  page_refused(host::printable(reason).c_str());
-  return ExitStatus::bad_input;
+// Thrown where the page cannot do what its address asks.
+struct Refusal {
+  std::string reason;
+};
+
+PageRequest read_request() {
+  PageRequest request;
+  const std::optional<std::string> keys = request_part(keys_part);
+  const std::optional<std::string> passes = request_part(passes_part);
+  const std::optional<bool> trace = request_switch(trace_part);
+  const std::optional<bool> watch = request_switch(watch_part);
+  if (!trace) throw Refusal{"trace= is 1 (keep the trace) or 0"};
+  if (!watch) throw Refusal{"watch= is 1 (play the key script at real speed) or 0"};
+  request.trace = *trace;
+  if (!keys) {
+    if (passes) throw Refusal{"passes=N needs keys=URL, the key script to replay"};
+    if (*watch) throw Refusal{"watch=1 needs keys=URL, the key script to watch"};
+    return request;
+  }
+  if (keys->empty()) throw Refusal{"keys= names no key script: give keys=URL"};
+  request.mode = *watch ? Mode::watch : Mode::replay;
+  request.keys_url = *keys;
+  request.passes = passes.value_or("");
+  return request;
 }
 
-ExitStatus play_live() {
+// The key script at the request's address, read as the native runner reads
+// a file: the same bytes give the same script or the same refusal.
+KeyScript download_key_script(const PageRequest& request) {
+  std::size_t length = 0;
+  char* bytes = page_download(request.keys_url.c_str(), static_cast<double>(max_key_script_bytes),
+                              download_stall_ms, &length);
+  if (bytes == nullptr) throw Refusal{request.keys_url + ": " + request_part(download_failure).value_or("")};
+  try {
+    KeyScript script = parse_key_script(std::string_view(bytes, length), request.keys_url);
+    std::free(bytes);
+    return script;
+  } catch (const ScriptError& e) {
+    std::free(bytes);
+    throw Refusal{e.what()};
+  }
+}
+
+// As on the command line: a recording's 'end N' stands in for passes=N.
+std::int64_t replay_passes(const PageRequest& request, const KeyScript& script) {
+  if (request.passes.empty()) {
+    if (!script.end) throw Refusal{"passes=N is needed, unless the key script ends with 'end N'"};
+    return *script.end;
+  }
+  const std::optional<std::int64_t> passes = parse_passes(request.passes);
+  if (!passes)
+    throw Refusal{"passes=" + quote_safely(request.passes) + ": not a number of passes (1 or more)"};
+  return *passes;
+}
+
+// The page reads the trace and the recording when the program has ended
+// too: they stay as long as the page, as the program never leaves the
+// page's runtime (nothing runs at its exit).
+std::optional<host::MemoryFile> trace_text;
+std::optional<host::MemoryFile> recording_text;
+std::int64_t recorded_passes = 0;
+
+// The trace in the program's memory, when the address asks for it.
+std::FILE* page_trace(bool kept) {
+  if (!kept) return nullptr;
+  trace_text.emplace(max_trace_bytes);
+  page_offer_trace(trace_text->data(), trace_text->size_address());
+  return trace_text->file();
+}
+
+// Live play and watching a recording: the canvas at the display's pace and
+// the browser's sound.  Live play listens to the page's keys and records
+// them; watching takes the recording's keys and timer readings instead.
+ExitStatus play_in_real_time(const PageRequest& request, const KeyScript& script) {
   Options options;
+  const bool live = request.mode == Mode::play;
+  if (!live) options.passes = replay_passes(request, script);
+  options.trace = "trace";
+  options.record = "recording";
   console::KeyBuffer buffer;
-  host::PageKeys keys(buffer);
-  host::PageTerminal terminal(&keys);
+  std::optional<host::PageKeys> keys;
+  if (live) keys.emplace(buffer);
+  host::PageTerminal terminal(keys ? &*keys : nullptr);
   host::PageDisplay display(options.fps);
   host::PageSound sound(host::page_speaker_choice());
-  host::LocalClock time;
-  console::Runtime runtime(terminal, true);
+  host::LocalClock local_time;
+  host::SeededClock time(local_time, script.seeds);
+  RunFiles files;
+  files.trace = page_trace(request.trace);
+  if (live) {
+    recording_text.emplace(max_recording_bytes);
+    files.record = recording_text->file();
+    files.passes_begun = &recorded_passes;
+    page_offer_recording(recording_text->data(), recording_text->size_address(), &recorded_passes);
+  }
+  console::Runtime runtime(terminal, live);
   return play_game(runtime,
                    {.display = display,
                     .buffer = buffer,
                     .ticks = sound.ticks(),
                     .speaker = sound.speaker(),
                     .time = time},
-                   options, KeyScript{}, RunFiles{});
+                   options, script, files);
 }
 
-ExitStatus replay(const PageRequest& request) {
-  KeyScript script;
-  try {
-    script = parse_key_script(request.key_script, request.keys_url);
-  } catch (const ScriptError& e) {
-    return refuse(e.what());
-  }
+// The replay on the virtual clock, as fast as the page runs it; the last
+// visible page stays on the canvas.
+ExitStatus replay(const PageRequest& request, const KeyScript& script) {
   Options options;
   options.headless = true;
-  // As on the command line: a recording's 'end N' stands in for passes=N.
-  options.passes = request.passes.empty() ? script.end : parse_passes(request.passes);
-  if (!options.passes) {
-    return refuse(request.passes.empty()
-                      ? "passes=N is needed, unless the key script ends with 'end N'"
-                      : "passes=" + quote_safely(request.passes) + ": not a number of passes (1 or more)");
-  }
+  options.passes = replay_passes(request, script);
+  options.trace = "trace";
   RunFiles files;
-  files.trace = std::fopen(trace_path, "w");
-  page_offer_trace(trace_path);
+  files.trace = page_trace(request.trace);
   host::VirtualClock clock(options.clock, options.fps);
   for (const float seed : script.seeds) clock.add_seed(seed);
   host::SilentSpeaker speaker;
@@ -133,13 +232,16 @@ ExitStatus replay(const PageRequest& request) {
   console::KeyBuffer buffer;
   host::PageTerminal terminal(nullptr);
   console::Runtime runtime(terminal, false);
-  const ExitStatus status = play_game(
+  return play_game(
       runtime,
       {.display = display, .buffer = buffer, .ticks = clock, .speaker = speaker, .time = clock},
       options, script, files);
-  std::fclose(files.trace);
-  display.draw_last();
-  return status;
+}
+
+ExitStatus run(const PageRequest& request) {
+  const KeyScript script = request.mode == Mode::play ? KeyScript{} : download_key_script(request);
+  if (request.mode == Mode::replay) return replay(request, script);
+  return play_in_real_time(request, script);
 }
 
 }  // namespace
@@ -147,8 +249,16 @@ ExitStatus replay(const PageRequest& request) {
 }  // namespace gb::app
 
 int main() {
-  const gb::app::PageRequest request = gb::app::read_request();
-  const int status = exit_code(request.replay ? gb::app::replay(request) : gb::app::play_live());
-  gb::app::page_ended(status, request.replay ? 1 : 0);
-  return status;
+  using namespace gb::app;
+  PageRequest request;
+  ExitStatus status = ExitStatus::ok;
+  try {
+    request = read_request();
+    status = run(request);
+  } catch (const Refusal& refusal) {
+    page_refused(gb::host::printable(refusal.reason).c_str());
+    status = ExitStatus::bad_input;
+  }
+  page_ended(exit_code(status), static_cast<int>(request.mode));
+  return exit_code(status);
 }

@@ -66,6 +66,7 @@ RunObserver::RunObserver(const Options& options, const KeyScript& script, const 
       // wrong is told when the device closes.
       wav_(options.headless ? files.wav : nullptr),
       write_page_(files.write_page),
+      passes_begun_(files.passes_begun),
       progress_(files.progress),
       on_wall_clock_(!options.headless) {
   if (files.trace != nullptr) trace_.emplace(files.trace, output_name(options.trace));
@@ -82,6 +83,7 @@ RunObserver::RunObserver(const Options& options, const KeyScript& script, const 
 void RunObserver::pass_begins(std::int64_t index) {
   end_on_failed_output();  // a key recorded while the last page was shown
   if (recorder_) recorder_->pass_begins(index);
+  if (passes_begun_ != nullptr) *passes_begun_ = index + 1;
   feeder_.feed(index);
 }
 

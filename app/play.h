@@ -36,6 +36,9 @@ struct RunFiles {
   host::WavFile* wav = nullptr;
   // Writes the frames and the screenshot; a host without picture files has none.
   PageWriter write_page = nullptr;
+  // Where a page reads how many passes have begun, so that a recording saved
+  // while the game goes on can end with them; none elsewhere.
+  std::int64_t* passes_begun = nullptr;
   // How far a headless run has come, on a terminal; none elsewhere.
   ProgressLine* progress = nullptr;
 };
@@ -97,6 +100,7 @@ class RunObserver final : public game::PassObserver, public console::Events {
   std::optional<FrameList> frames_list_;
   const host::WavFile* wav_;
   PageWriter write_page_;
+  std::int64_t* passes_begun_;
   ProgressLine* progress_;
   std::string failure_;
   // A run on the wall clock (a window) flushes its trace every 100 ms and at

@@ -108,7 +108,7 @@ ExitStatus run_program(int argc, const char* const* argv) {
     return host_not_started(e.what()).status;
   }
   OutputFiles outputs(options);
-  if (!outputs.open()) return ExitStatus::bad_input;
+  if (!outputs.open()) return outputs.short_of_resources() ? ExitStatus::failed : ExitStatus::bad_input;
   // Headless, nothing that can fail is left to set up.
   if (options.headless && !outputs.begin()) return ExitStatus::bad_input;
   const RunResult result = options.headless ? run_headless(options, script, outputs.files())

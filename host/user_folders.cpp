@@ -17,6 +17,10 @@ std::string absolute_variable(const char* name) {
 
 }  // namespace
 
+const char* const settings_file_words =
+    "$XDG_CONFIG_HOME/gravelbouncer/settings.ini\n"
+    "(~/.config/gravelbouncer/settings.ini when XDG_CONFIG_HOME is not set)";
+
 std::string settings_home() {
   const std::string config = absolute_variable("XDG_CONFIG_HOME");
   if (!config.empty()) return config;

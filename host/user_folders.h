@@ -11,6 +11,8 @@ namespace gb::host {
 // ~/.config (absolute paths only); on Windows the roaming application data
 // folder, %APPDATA%.  Empty where there is none.
 std::string settings_home();
+// The settings file as --help names it to the user of this platform.
+extern const char* const settings_file_words;
 
 // Where PrintScreen's pictures go: pictures_folder() of the environment; on
 // Windows the user's Pictures known folder.  The current folder where there

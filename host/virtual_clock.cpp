@@ -36,7 +36,7 @@ std::uint64_t VirtualClock::instants_before(std::uint64_t time, std::uint64_t ra
   return static_cast<std::uint64_t>((scaled + units_per_second_ - 1) / units_per_second_);
 }
 
-void VirtualClock::add_seed(float seconds) { seeds_.push_back(seconds); }
+void VirtualClock::add_seed(float seconds) { seeds_.add(seconds); }
 
 ports::TimeOfDay VirtualClock::time_of_day() {
   // Whole hundredths of elapsed time: truncated, never rounded up.
@@ -54,8 +54,7 @@ ports::TimeOfDay VirtualClock::time_of_day() {
 }
 
 std::optional<float> VirtualClock::next_seed() {
-  if (next_seed_ == seeds_.size()) return std::nullopt;
-  return seeds_[next_seed_++];
+  return seeds_.take();
 }
 
 void VirtualClock::start(ports::TickSink& sink) {

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 #include "console/ports/speaker.h"
 #include "console/ports/time.h"
+#include "host/seed_list.h"
 
 namespace gb::host {
 
@@ -58,8 +58,7 @@ class VirtualClock final : public ports::TickSource, public ports::TimeSource {
   std::uint64_t next_tick_ = 0;  // time of the next tick while a sink is started
   std::uint64_t delivered_ = 0;
   ports::TickSink* sink_ = nullptr;
-  std::vector<float> seeds_;
-  std::size_t next_seed_ = 0;
+  SeedList seeds_;
 };
 
 // A speaker nobody hears.

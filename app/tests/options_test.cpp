@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "host/user_folders.h"
+
 namespace gb::app {
 namespace {
 
@@ -148,7 +150,7 @@ TEST(CommandLine, HelpAndVersionEndWithStatus0OnStandardOutput) {
   for (const char* option : {"--headless", "--passes", "--keys", "--clock", "--fps", "--trace",
                              "--frames", "--screenshot", "--record", "--scale", "--volume",
                              // the controls and the settings file
-                             "Alt+Enter", "Esc again", "gravelbouncer/settings.ini",
+                             "Alt+Enter", "Esc again", host::settings_file_words,
                              "scale, square-pixels, fullscreen, scaling, mute, no-sound, volume, speaker",
                              // every exit status
                              "0 after QUIT", "1 after", "2 after", "255"})

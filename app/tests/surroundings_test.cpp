@@ -109,25 +109,40 @@ TEST(Surroundings, ClosedStandardStreamsNeverBecomeAnOutput) {
 // However few descriptors there are, a run that cannot set itself up says
 // so and leaves the old files as they were.
 TEST(Surroundings, TooFewDescriptorsFailCleanlyAndEmptyNothing) {
+#ifdef __SANITIZE_ADDRESS__
+  // The sanitizers' checks open pipes of their own, and without descriptors
+  // they report the program's objects as broken.
+  GTEST_SKIP() << "under the sanitizers";
+#endif
   TempDir dir;
   const std::string trace = dir.path("t.jsonl");
   const std::string record = dir.path("r.keys");
   bool refused = false;
+  bool emulator_failed = false;
   for (int limit = 3; limit <= 12; ++limit) {
     dir.write("t.jsonl", "old trace\n");
     dir.write("r.keys", "old recording\n");
     const ChildResult run = run_in_shell("ulimit -n " + std::to_string(limit) + " && exec \"$0\"",
                                          {"--headless", "--passes", "10", "--trace", trace, "--record", record});
     const std::string what = "ulimit -n " + std::to_string(limit) + ": " + run.err;
-    // Below some limit the program's libraries cannot be loaded: it never ran.
+    // Below some limit the program's libraries cannot be loaded, or the
+    // emulator that runs a cross-built program cannot start, and the shell
+    // says so: the program never ran.
+    if (run.err.starts_with("/bin/sh: ")) {
+      emulator_failed = true;
+      continue;
+    }
     if (run.status == 0 || run.status == 127) continue;
     refused = true;
-    EXPECT_TRUE(run.status == 1 || run.status == 2) << what;
+    EXPECT_EQ(run.status, 1) << what;
     EXPECT_TRUE(run.err.starts_with("gravelbouncer: ")) << what;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << what;
     EXPECT_EQ(read_file(trace), "old trace\n") << what;
     EXPECT_EQ(read_file(record), "old recording\n") << what;
   }
+  // An emulator (QEMU for a cross-built program) takes more descriptors than
+  // the program does, so no limit starts it and leaves it too few.
+  if (!refused && emulator_failed) GTEST_SKIP() << "no limit starts the emulator but not the program";
   EXPECT_TRUE(refused) << "no limit was low enough";
 }
 

@@ -29,7 +29,7 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 # include; the rest of its folder is the host's own.
 HOST_INTERFACES = {
     "host/sdl": {"window.h", "audio.h", "quiet_libraries.h"},
-    "host/web": {"page_display.h", "page_input.h", "page_sound.h", "page_signal.h"},
+    "host/web": {"page_display.h", "page_input.h", "page_sound.h", "page_signal.h", "memory_file.h"},
     "host/headless": {"headless_display.h", "rendered_speaker.h"},
 }
 

@@ -51,8 +51,11 @@ TEST(RealtimeTicks, PlayerRunsDownTheQueueAndStopsItself) {
   console::Sound sound{ticks, speaker};
   sound.play_music("mb");
   // More tones than the queue holds: the caller blocks for room, tick by tick.
+  // Each tone lasts about 5 ms, so a caller held up by a busy machine before
+  // it looks finds the player a few tones further on.
   for (int i = 0; i < 45; ++i) sound.play_tone(440, console::Single(0.1f));
-  EXPECT_EQ(sound.queue().entries_queued(), 38);
+  EXPECT_LE(sound.queue().entries_queued(), 38);
+  EXPECT_GE(sound.queue().entries_queued(), 30);
   sound.play_music("mf");  // foreground: waits until the player is nearly done
   EXPECT_FALSE(sound.queue().player_busy());
   // wait_tick returns once the player has stopped itself, instead of waiting

@@ -59,13 +59,18 @@ void PageDisplay::show(ports::PagePixels pixels) {
   slots_.reached(page_wait_frame(slots_.next(page_now())));
 }
 
+void ReplayDisplay::set_graphics_mode(bool graphics) {
+  // The end of the run: the canvas keeps the page it left visible.
+  if (!graphics && shown_) canvas_.draw(*shown_);
+}
+
 void ReplayDisplay::show(ports::PagePixels pixels) {
-  std::copy(pixels.begin(), pixels.end(), last_.begin());
+  shown_ = pixels;
   clock_.advance_frame();
   const double now = page_now();
   if (yielded_ms_ == 0) yielded_ms_ = now;
   if (now - yielded_ms_ < replay_slice_ms) return;
-  draw_last();
+  canvas_.draw(pixels);
   emscripten_sleep(0);
   yielded_ms_ = page_now();
 }

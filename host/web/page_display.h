@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "console/ports/display.h"
 #include "host/virtual_clock.h"
@@ -38,20 +39,21 @@ class PageDisplay final : public ports::Display {
 };
 
 // Replay: passes run on the virtual clock as fast as the page can; the page
-// is drawn now and then, so that the browser stays responsive, and at the end.
+// is drawn now and then, so that the browser stays responsive, and when the
+// run leaves the graphics mode at its end.
 class ReplayDisplay final : public ports::Display {
  public:
   explicit ReplayDisplay(VirtualClock& clock) : clock_(clock) {}
 
-  void set_graphics_mode(bool) override {}
+  void set_graphics_mode(bool graphics) override;
   void show(ports::PagePixels pixels) override;
-  // The canvas holds the visible page as the run left it.
-  void draw_last() { canvas_.draw(last_); }
 
  private:
   VirtualClock& clock_;
   PageCanvas canvas_;
-  std::array<std::uint8_t, ports::page_pixels> last_{};
+  // The visible page, which stays where it is while the screen lives: it
+  // is drawn from there, never copied at every pass.
+  std::optional<ports::PagePixels> shown_;
   double yielded_ms_ = 0;
 };
 

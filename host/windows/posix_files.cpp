@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "host/windows/system_error.h"
 #include "host/windows/wide_path.h"
 
 namespace {
@@ -16,23 +17,6 @@ namespace {
 int fail_with(int error) {
   errno = error;
   return -1;
-}
-
-// The errno that the C runtime gives for a failed Windows call.
-int errno_of(DWORD error) {
-  switch (error) {
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS: return EEXIST;
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND: return ENOENT;
-    case ERROR_ACCESS_DENIED: return EACCES;
-    case ERROR_NOT_SAME_DEVICE: return EXDEV;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
-    case ERROR_NOT_SUPPORTED:
-    case ERROR_INVALID_FUNCTION: return ENOSYS;
-    default: return EIO;
-  }
 }
 
 }  // namespace
@@ -79,13 +63,13 @@ int renameat2(int from_dir, const char* from, int to_dir, const char* to, unsign
   if (MoveFileExW(gb::host::wide_path(from).c_str(), gb::host::wide_path(to).c_str(),
                   MOVEFILE_WRITE_THROUGH))
     return 0;
-  return fail_with(errno_of(GetLastError()));
+  return fail_with(gb::host::errno_of(GetLastError()));
 }
 
 int link(const char* existing, const char* name) {
   if (CreateHardLinkW(gb::host::wide_path(name).c_str(), gb::host::wide_path(existing).c_str(), nullptr))
     return 0;
-  return fail_with(errno_of(GetLastError()));
+  return fail_with(gb::host::errno_of(GetLastError()));
 }
 
 int setenv(const char* name, const char* value, int overwrite) {
@@ -96,3 +80,23 @@ int setenv(const char* name, const char* value, int overwrite) {
 int unsetenv(const char* name) { return _putenv_s(name, "") == 0 ? 0 : -1; }
 
 }  // extern "C"
+
+namespace gb::host {
+
+int errno_of(unsigned long windows_error) {
+  switch (windows_error) {
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: return EEXIST;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return ENOENT;
+    case ERROR_ACCESS_DENIED: return EACCES;
+    case ERROR_NOT_SAME_DEVICE: return EXDEV;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    case ERROR_NOT_SUPPORTED:
+    case ERROR_INVALID_FUNCTION: return ENOSYS;
+    default: return EIO;
+  }
+}
+
+}  // namespace gb::host

@@ -3,9 +3,8 @@
 // replaces it, and returns only once the move is on the disk.
 #include <windows.h>
 
-#include <cerrno>
-
 #include "host/replace_file.h"
+#include "host/windows/system_error.h"
 #include "host/windows/wide_path.h"
 
 namespace gb::host {
@@ -14,15 +13,7 @@ int replace_file(const char* from, const char* to) {
   if (MoveFileExW(wide_path(from).c_str(), wide_path(to).c_str(),
                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return 0;
-  switch (GetLastError()) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND: return ENOENT;
-    case ERROR_ACCESS_DENIED: return EACCES;
-    case ERROR_NOT_SAME_DEVICE: return EXDEV;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
-    default: return EIO;
-  }
+  return errno_of(GetLastError());
 }
 
 }  // namespace gb::host

@@ -21,6 +21,8 @@ std::string known_folder(REFKNOWNFOLDERID id) {
 
 }  // namespace
 
+const char* const settings_file_words = "%APPDATA%\\gravelbouncer\\settings.ini";
+
 std::string settings_home() { return known_folder(FOLDERID_RoamingAppData); }
 
 std::filesystem::path user_pictures_folder() {

@@ -14,13 +14,15 @@ import puppeteer from "puppeteer-core";
 const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
                 ".png": "image/png", ".keys": "text/plain", ".webmanifest": "application/manifest+json" };
 
-// Serves siteDir, and the files of `routes` (URL path: file) beside it.
+// Serves siteDir, and the files of `routes` (URL path: file) beside it.  A
+// `special` handler may answer a request first (true when it has).
 // server.asked lists the paths asked for.
-export function serve(siteDir, routes = {}) {
+export function serve(siteDir, routes = {}, special = () => false) {
   const asked = [];
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, "http://127.0.0.1");
     asked.push(url.pathname);
+    if (special(url, request, response)) return;
     const file = routes[url.pathname] ??
                  path.join(siteDir, path.normalize(url.pathname === "/" ? "/index.html" : url.pathname));
     if (!file.startsWith(siteDir) && !Object.values(routes).includes(file)) {

@@ -1,45 +1,27 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Plays the web page in the machine's own Chromium, headless, against a
-// server on 127.0.0.1, and replays a key script there against the native
-// headless runner.  Also measures what the page costs: its size, its load
-// time, its frame pacing and its replay speed.
+// server on 127.0.0.1.  Also measures what the page costs: its size, its
+// load time and its frame pacing.  (Replays against the native runner:
+// replay_test.mjs.)
 //
-//   node page_test.mjs SITE_DIR GRAVELBOUNCER [--measure]
+//   node page_test.mjs SITE_DIR [--measure]
 //
 // CHROMIUM names the browser (default: chromium on PATH, or /usr/bin/chromium).
-import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
 import zlib from "node:zlib";
 import { assert, canvasSummary, check, finish, launch, serve, waitCanvas } from "./page_harness.mjs";
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const [siteArg, nativeRunner, ...flags] = process.argv.slice(2);
+const [siteArg, ...flags] = process.argv.slice(2);
 const siteDir = siteArg && path.resolve(siteArg);
-if (!siteDir || !nativeRunner) {
-  console.error("usage: node page_test.mjs SITE_DIR GRAVELBOUNCER [--measure]");
+if (!siteDir) {
+  console.error("usage: node page_test.mjs SITE_DIR [--measure]");
   process.exit(2);
 }
 const measuring = flags.includes("--measure");
-const replayPasses = 3000;
-
-// ---- the native headless runner's view of the replay -------------------------------------
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "gravelbouncer-page-"));
-const keysFile = path.join(here, "replay.keys");
-const nativeTrace = path.join(work, "native.jsonl");
-const nativeShot = path.join(work, "native.png");
-
-function runNative(passes = replayPasses, trace = nativeTrace) {
-  const started = process.hrtime.bigint();
-  const run = spawnSync(nativeRunner, ["--headless", "--passes", String(passes), "--keys", keysFile,
-                                       "--trace", trace, "--screenshot", nativeShot]);
-  const seconds = Number(process.hrtime.bigint() - started) / 1e9;
-  if (run.status !== 0) throw new Error("native runner failed: " + run.stderr);
-  return seconds;
-}
 
 // The loudest frequency between 200 Hz and 5 kHz after the voice, or null in silence.
 function loudestFrequency(page) {
@@ -208,75 +190,6 @@ async function runTimeError(browser, base) {
   await page.close();
 }
 
-async function replay(browser, base) {
-  runNative();
-  const page = await browser.newPage();
-  await page.goto(base + "/index.html?keys=/fixtures/replay.keys&passes=" + replayPasses);
-  await check("a replay ends with the title done", async () => {
-    await page.waitForFunction(() => document.title === "GRAVELBOUNCER done", { timeout: 60000 });
-  });
-  await check("the replay's trace equals the native runner's", async () => {
-    const trace = await page.evaluate(() => window.gravelbouncerTrace());
-    const expected = fs.readFileSync(nativeTrace, "utf8");
-    assert(trace !== null, "no trace");
-    if (trace !== expected) {
-      const a = trace.split("\n"), b = expected.split("\n");
-      const i = a.findIndex((line, n) => line !== b[n]);
-      throw new Error("line " + (i + 1) + " differs:\n  page:   " + a[i] + "\n  native: " + b[i]);
-    }
-    const lines = expected.split("\n").length - 1;
-    assert(lines > replayPasses, "the native trace is short");
-    return lines + " lines";
-  });
-  await check("the replay's canvas equals the native screenshot pixel for pixel", async () => {
-    const differing = await page.evaluate(async () => {
-      const image = new Image();
-      image.src = "/fixtures/native.png";
-      await image.decode();
-      const other = document.createElement("canvas");
-      other.width = 320;
-      other.height = 200;
-      const context = other.getContext("2d");
-      context.drawImage(image, 0, 0);
-      const expected = context.getImageData(0, 0, 320, 200).data;
-      const shown = document.getElementById("screen").getContext("2d").getImageData(0, 0, 320, 200).data;
-      let count = 0;
-      for (let i = 0; i < shown.length; i++) if (shown[i] !== expected[i]) count++;
-      return count;
-    });
-    assert(differing === 0, differing + " channel values differ");
-  });
-  await page.screenshot({ path: path.join(work, "replay-page.png") });
-  await check("a bad replay request is refused with its reason", async () => {
-    const cases = [
-      ["keys=/fixtures/replay.keys&passes=0", "passes='0': not a number of passes"],
-      ["keys=/fixtures/replay.keys&passes=%1B%5B2J", "passes='\\x1b[2J': not a number of passes"],
-      ["keys=/fixtures/replay.keys", "passes=N is needed"],
-      ["keys=/fixtures/missing.keys&passes=5", "/fixtures/missing.keys: 404"],
-    ];
-    for (const [query, reason] of cases) {
-      await page.goto(base + "/index.html?" + query);
-      await page.waitForFunction(() => document.title === "GRAVELBOUNCER refused", { timeout: 10000 });
-      const text = await page.evaluate(() => document.getElementById("console").textContent);
-      assert(text.includes(reason), query + ": " + JSON.stringify(text));
-    }
-  });
-  await page.close();
-}
-
-// Passes per second of a long replay, the page's and the native runner's, both
-// writing the trace (the page into its memory, the runner into a file).
-async function measureReplay(browser, base, passes) {
-  const nativeSeconds = runNative(passes, path.join(work, "speed.jsonl"));
-  const page = await browser.newPage();
-  await page.goto(base + "/index.html?keys=/fixtures/replay.keys&passes=" + passes);
-  await page.waitForFunction(() => document.title === "GRAVELBOUNCER done", { timeout: 120000 });
-  const pageSeconds = await page.evaluate(() => gbPage.replaySeconds);
-  await page.close();
-  return { passes, nativePassesPerSecond: Math.round(passes / nativeSeconds),
-           pagePassesPerSecond: Math.round(passes / pageSeconds) };
-}
-
 async function measureLoad(browser, base) {
   const times = [];
   for (let i = 0; i < 5; i++) {
@@ -293,7 +206,7 @@ async function measureLoad(browser, base) {
 function siteSize() {
   let total = 0;
   const files = {};
-  for (const name of ["index.html", "gravelbouncer.js", "gravelbouncer.wasm"]) {
+  for (const name of ["index.html", "replay.js", "gravelbouncer.js", "gravelbouncer.wasm"]) {
     const gz = zlib.gzipSync(fs.readFileSync(path.join(siteDir, name)), { level: 9 }).length;
     files[name] = gz;
     total += gz;
@@ -301,17 +214,15 @@ function siteSize() {
   return { files, totalGzipBytes: total };
 }
 
-const server = await serve(siteDir, { "/fixtures/replay.keys": keysFile, "/fixtures/native.png": nativeShot });
+const server = await serve(siteDir);
 const base = "http://127.0.0.1:" + server.address().port;
 const browser = await launch(work);
 try {
   const stats = await play(browser, base);
   await runTimeError(browser, base);
-  await replay(browser, base);
   if (measuring) {
     const load = await measureLoad(browser, base);
-    const speeds = await measureReplay(browser, base, 50000);
-    console.log(JSON.stringify({ size: siteSize(), load, play: stats, replay: speeds }, null, 2));
+    console.log(JSON.stringify({ size: siteSize(), load, play: stats }, null, 2));
   }
 } finally {
   await browser.close();
