@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <vector>
 #include <future>
@@ -50,12 +49,11 @@ TEST(RealtimeTicks, PlayerRunsDownTheQueueAndStopsItself) {
   SilentSpeaker speaker;
   console::Sound sound{ticks, speaker};
   sound.play_music("mb");
-  // More tones than the queue holds: the caller blocks for room, tick by tick.
-  // Each tone lasts about 5 ms, so a caller held up by a busy machine before
-  // it looks finds the player a few tones further on.
+  // More tones than the queue holds: the caller blocks for room, tick by tick,
+  // and takes it as soon as there is some.  The time moves only while it
+  // waits, so the queue is just full again (38 entries fill 190 bytes).
   for (int i = 0; i < 45; ++i) sound.play_tone(440, console::Single(0.1f));
-  EXPECT_LE(sound.queue().entries_queued(), 38);
-  EXPECT_GE(sound.queue().entries_queued(), 30);
+  EXPECT_EQ(sound.queue().entries_queued(), 38);
   sound.play_music("mf");  // foreground: waits until the player is nearly done
   EXPECT_FALSE(sound.queue().player_busy());
   // wait_tick returns once the player has stopped itself, instead of waiting
@@ -107,7 +105,6 @@ TEST(TickGate, ASinkMayStopItsSourceFromItsTick) {
 // Counts the ticks it is given, by the thread that gives them.
 struct CountingSink final : ports::TickSink {
   std::mutex mutex;
-  std::condition_variable ticked;
   int ticks = 0;
   int from_renderer = 0;  // from the thread that renders the samples
   std::thread::id renderer = std::this_thread::get_id();
@@ -115,11 +112,6 @@ struct CountingSink final : ports::TickSink {
     std::lock_guard lock(mutex);
     ++ticks;
     if (std::this_thread::get_id() == renderer) ++from_renderer;
-    ticked.notify_all();
-  }
-  bool wait_for_ticks(int n) {
-    std::unique_lock lock(mutex);
-    return ticked.wait_for(lock, std::chrono::seconds(10), [&] { return ticks >= n; });
   }
   int count() {
     std::lock_guard lock(mutex);
@@ -246,11 +238,13 @@ TEST(TickGate, AWaitCheckEndsAWaitForATickThatNeverComes) {
       return true;
     }
   });
-  // It checks while it waits; then it is told to stop.
-  EXPECT_EQ(checked.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  // It checks while it waits; then it is told to stop.  The limit only ends
+  // a test whose wait never checks: the count below is what shows "at once".
+  constexpr auto give_up = std::chrono::seconds(60);
+  EXPECT_EQ(checked.wait_for(give_up), std::future_status::ready);
   const int checks_before = check.checks;
   check.quit = true;
-  const bool ended = waited.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  const bool ended = waited.wait_for(give_up) == std::future_status::ready;
   if (!ended) gate.close();  // so that the test itself ends
   EXPECT_TRUE(ended);
   EXPECT_TRUE(waited.get());
