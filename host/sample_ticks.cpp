@@ -3,11 +3,13 @@
 
 namespace gb::host {
 
-SampleTicks::SampleTicks(int sample_rate, std::chrono::nanoseconds stall_limit)
-    : sample_rate_(sample_rate),
+SampleTicks::SampleTicks(int sample_rate, std::chrono::nanoseconds stall_limit, RealTime& time)
+    : GatedTicks(time),
+      time_(time),
+      sample_rate_(sample_rate),
       stall_limit_(stall_limit),
       clock_(sample_rate),
-      next_tick_due_(Clock::now()) {
+      next_tick_due_(time.now()) {
   if (stall_limit_.count() > 0) stand_in_thread_ = std::thread([this] { stand_in(); });
 }
 
@@ -26,10 +28,12 @@ void SampleTicks::render(SpeakerVoice& voice, float* out, int frames) {
   std::lock_guard lock(clock_mutex_);
   standing_in_ = false;  // samples flow: their ticks again
   ++renders_;
-  // The block plays from about now: its end, and the next tick after it.
-  next_tick_due_ = Clock::now() + units_to_time(static_cast<std::uint64_t>(frames) *
-                                                SampleClock::sample_units + clock_.units_to_tick());
+  // The block plays from about now: its end, and the next tick after it,
+  // counted once the block has made its own ticks.
+  const auto plays_from = time_.now();
   clock_.render(voice, out, frames, [this] { gate_.deliver(); });
+  next_tick_due_ = plays_from + units_to_time(static_cast<std::uint64_t>(frames) *
+                                              SampleClock::sample_units + clock_.units_to_tick());
 }
 
 // While the player runs: asleep until the samples are a stall limit late,
@@ -40,7 +44,7 @@ void SampleTicks::stand_in() {
   Clock::time_point player_started{};
   bool running = false;  // the player has run since player_started
   while (gate_.wait_started()) {
-    if (!running) player_started = Clock::now();
+    if (!running) player_started = time_.now();
     running = true;
     Clock::time_point due;
     std::uint64_t renders = 0;

@@ -24,7 +24,8 @@ namespace gb::host {
 class SampleTicks final : public GatedTicks {
  public:
   // A stall limit of 0: only samples make ticks, and there is no thread.
-  explicit SampleTicks(int sample_rate, std::chrono::nanoseconds stall_limit = {});
+  explicit SampleTicks(int sample_rate, std::chrono::nanoseconds stall_limit = {},
+                       RealTime& time = steady_time());
   ~SampleTicks() override;
   SampleTicks(const SampleTicks&) = delete;
   SampleTicks& operator=(const SampleTicks&) = delete;
@@ -39,6 +40,7 @@ class SampleTicks final : public GatedTicks {
   void stand_in();
   std::chrono::nanoseconds units_to_time(std::uint64_t units) const;
 
+  RealTime& time_;
   const int sample_rate_;
   const std::chrono::nanoseconds stall_limit_;
   // One clock delivers at a time: the samples, or the stand-in while they stall.

@@ -3,6 +3,25 @@
 
 namespace gb::host {
 
+namespace {
+class SteadyTime final : public RealTime {
+ public:
+  Clock::time_point now() override { return Clock::now(); }
+  void wait_until(std::unique_lock<std::mutex>& lock, std::condition_variable& changed,
+                  Clock::time_point deadline) override {
+    changed.wait_until(lock, deadline);
+  }
+  void wait(std::unique_lock<std::mutex>& lock, std::condition_variable& changed) override {
+    changed.wait(lock);
+  }
+};
+}  // namespace
+
+RealTime& steady_time() {
+  static SteadyTime time;
+  return time;
+}
+
 void TickGate::start(ports::TickSink& sink) {
   {
     std::lock_guard lock(mutex_);
@@ -27,7 +46,7 @@ void TickGate::wait_tick() {
   const std::uint64_t seen = delivered_;
   const auto ticked = [&] { return sink_ == nullptr || closed_ || delivered_ != seen; };
   if (check_ == nullptr) {
-    changed_.wait(lock, ticked);
+    while (!ticked()) time_.wait(lock, changed_);
     return;
   }
   for (;;) {
@@ -69,8 +88,9 @@ bool TickGate::wait_started() {
 
 bool TickGate::sleep_until(std::chrono::steady_clock::time_point deadline) {
   std::unique_lock lock(mutex_);
-  changed_.wait_until(lock, deadline, [&] { return sink_ == nullptr || closed_; });
-  return sink_ != nullptr && !closed_;
+  const auto running = [&] { return sink_ != nullptr && !closed_; };
+  while (running() && time_.now() < deadline) time_.wait_until(lock, changed_, deadline);
+  return running();
 }
 
 void TickGate::close() {
@@ -90,7 +110,8 @@ std::chrono::nanoseconds tick_time(std::uint64_t k) {
                                   k % ticks_per_2048_s * ns_per_2048_s / ticks_per_2048_s);
 }
 
-RealtimeTicks::RealtimeTicks() : thread_([this] { run(); }) {}
+RealtimeTicks::RealtimeTicks(RealTime& time)
+    : GatedTicks(time), time_(time), thread_([this] { run(); }) {}
 
 RealtimeTicks::~RealtimeTicks() {
   gate_.close();
@@ -99,7 +120,7 @@ RealtimeTicks::~RealtimeTicks() {
 
 void RealtimeTicks::run() {
   while (gate_.wait_started()) {
-    for (TickDeadlines deadlines(TickDeadlines::Clock::now()); gate_.sleep_until(deadlines.next());
+    for (TickDeadlines deadlines(time_.now()); gate_.sleep_until(deadlines.next());
          deadlines.passed()) {
       gate_.deliver();
     }

@@ -22,6 +22,25 @@ class WaitCheck {
   virtual void while_waiting() = 0;
 };
 
+// The real time that a tick source's threads keep and sleep against: the
+// steady clock, or in tests a time moved by hand, so that how late a loaded
+// machine wakes a thread cannot change which ticks come.
+class RealTime {
+ public:
+  using Clock = std::chrono::steady_clock;
+  virtual ~RealTime() = default;
+  virtual Clock::time_point now() = 0;
+  // Blocks on `changed`, whose mutex `lock` holds, until it is notified or
+  // the deadline has passed.  May return early: the caller checks again.
+  virtual void wait_until(std::unique_lock<std::mutex>& lock, std::condition_variable& changed,
+                          Clock::time_point deadline) = 0;
+  // Blocks on `changed` until it is notified.  May return early.
+  virtual void wait(std::unique_lock<std::mutex>& lock, std::condition_variable& changed) = 0;
+};
+
+// The steady clock, shared by every tick source that is given no other time.
+RealTime& steady_time();
+
 // Hands ticks from the delivering thread to the started sink, and lets the
 // game thread wait for them.  No lock is held while the sink's tick runs, so
 // the sink may start or stop the source from its own lock and its own tick.
@@ -31,6 +50,8 @@ class TickGate {
   // How often a wait runs its check, at the most: well within the 100 ms in
   // which a stop must be heard.
   static constexpr std::chrono::milliseconds check_interval{20};
+
+  explicit TickGate(RealTime& time = steady_time()) : time_(time) {}
 
   // Set before the waits begin; nothing by default.
   void set_wait_check(WaitCheck* check) { check_ = check; }
@@ -47,13 +68,14 @@ class TickGate {
   void deliver();
   // Blocks until a sink is started; false when the gate was closed instead.
   bool wait_started();
-  // Blocks until the deadline; false when the sink was stopped or the gate
+  // Blocks until the deadline in the gate's time; false when the sink was stopped or the gate
   // closed first.
   bool sleep_until(std::chrono::steady_clock::time_point deadline);
   // Ends all waiting for good: the delivering thread is going away.
   void close();
 
  private:
+  RealTime& time_;
   std::mutex mutex_;
   std::condition_variable changed_;
   ports::TickSink* sink_ = nullptr;
@@ -68,6 +90,7 @@ class TickGate {
 // A tick source whose ticks come from threads of its own, through a gate.
 class GatedTicks : public ports::TickSource {
  public:
+  explicit GatedTicks(RealTime& time) : gate_(time) {}
   void start(ports::TickSink& sink) override { gate_.start(sink); }
   void stop() override { gate_.stop(); }
   void wait_tick() override { gate_.wait_tick(); }
@@ -81,7 +104,7 @@ class GatedTicks : public ports::TickSource {
 // apart from the start of the player; blocked while the player is stopped.
 class RealtimeTicks final : public GatedTicks {
  public:
-  RealtimeTicks();
+  explicit RealtimeTicks(RealTime& time = steady_time());
   ~RealtimeTicks() override;
   RealtimeTicks(const RealtimeTicks&) = delete;
   RealtimeTicks& operator=(const RealtimeTicks&) = delete;
@@ -89,6 +112,7 @@ class RealtimeTicks final : public GatedTicks {
  private:
   void run();
 
+  RealTime& time_;
   std::thread thread_;
 };
 

@@ -157,6 +157,24 @@ TEST(CommandLine, HelpAndVersionEndWithStatus0OnStandardOutput) {
     EXPECT_NE(text.find(option), std::string::npos) << option;
 }
 
+// Each option that takes a value is shown in --help as its name and the word
+// for the value, then the description: nothing of CLI11's own (a range, the
+// set of choices) stands between them.
+TEST(CommandLine, HelpShowsEachValueAsItsWordAlone) {
+  testing::internal::CaptureStdout();
+  parse({"--help"});
+  const std::string text = testing::internal::GetCapturedStdout();
+  for (const char* shown : {"--scale N", "--scaling sharp|nearest", "--keys FILE", "--record FILE",
+                            "--passes N", "--fps R", "--trace FILE", "--frames DIR",
+                            "--screenshot FILE", "--volume V", "--speaker pc|clean", "--wav FILE",
+                            "--clock HH:MM:SS.cc", "--frames-list FILE"}) {
+    const std::string line = "\n  " + std::string(shown);
+    const auto at = text.find(line);
+    ASSERT_NE(at, std::string::npos) << shown;
+    EXPECT_EQ(text.substr(at + line.size(), 2), "  ") << text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+  }
+}
+
 // What the table tells --help and the manual page is what the parser does:
 // a default given as a value changes nothing, and each choice has a meaning
 // of its own.

@@ -118,6 +118,20 @@ TEST(Window, ARecordingReplaysHeadlessAsItWasPlayed) {
   EXPECT_EQ(read_file(dir.path("replay.jsonl")), read_file(dir.path("window.jsonl")));
 }
 
+// What a stop leaves of a trace: whole lines, up to the last pass that ended.
+// A stop that finds the game waiting for room in the sound queue ends the
+// pass there, so the entries that pass queued may follow the last pass line.
+void expect_whole_passes_up_to_the_stop(const std::string& trace) {
+  EXPECT_TRUE(trace.ends_with("\n")) << "the trace ends in the middle of a line";
+  const std::vector<std::string> lines = testing_support::lines_of(trace);
+  const auto last_pass =
+      std::find_if(lines.rbegin(), lines.rend(), [](const std::string& line) { return line.starts_with("{\"pass\":"); });
+  ASSERT_NE(last_pass, lines.rend()) << "no pass ended";
+  EXPECT_TRUE(last_pass->ends_with("]]}}")) << *last_pass;
+  for (auto line = lines.rbegin(); line != last_pass; ++line)
+    EXPECT_TRUE(line->starts_with("{\"sound\":[") && line->ends_with("]}")) << "after the last pass: " << *line;
+}
+
 // An audio device that stops taking samples (a suspended sound server, a
 // headset unplugged): SDL's disk driver writing into a pipe that nobody
 // reads.  The player's time goes on, so the lost-ball sweep ends and the
@@ -151,7 +165,7 @@ TEST(Window, AStalledAudioDeviceHoldsNeitherTheGameNorItsEnd) {
   EXPECT_EQ(stuck, capacity) << "the device was not stalled";
   EXPECT_LT(run.seconds_to_end, 1.0);
   EXPECT_EQ(run.child.status, 0) << run.child.err;
-  EXPECT_TRUE(run.child.out.ends_with("]]}}\n"));
+  expect_whole_passes_up_to_the_stop(run.child.out);
 }
 
 // An audio device whose open blocks (SDL's disk driver on a FIFO that nobody

@@ -60,7 +60,9 @@ wait_for_lines() {
 }
 
 # Sends SIGNAL to the game and checks the orderly end: status 0 before the
-# pass limit of 100000, the trace ending on a whole pass, the screenshot.
+# pass limit of 100000, the trace whole up to its last pass, the screenshot.
+# A stop that finds the game waiting for room in the sound queue ends the
+# pass there, so the entries that pass queued may follow the last pass line.
 end_by_signal() {
   kill -"$1" "$game_pid"
   wait "$game_pid"
@@ -69,7 +71,11 @@ end_by_signal() {
   [ "$status" -eq 0 ] || fail "exit status $status after SIG$1: $(cat "$work/stderr2")"
   passes=$(grep -c '"pass":' "$work/trace2")
   [ "$passes" -gt 0 ] && [ "$passes" -lt 100000 ] || fail "$passes passes before SIG$1"
-  [ "$(tail -c 5 "$work/trace2")" = "]]}}" ] || fail "the trace does not end on a whole pass after SIG$1"
+  [ -z "$(tail -c 1 "$work/trace2")" ] || fail "the trace ends in the middle of a line after SIG$1"
+  awk '/^\{"pass":/ { last = $0; after = ""; next }
+       !/^\{"sound":\[[0-9,]*\]\}$/ { after = after $0 "\n" }
+       END { exit !(last ~ /\]\]\}\}$/ && after == "") }' "$work/trace2" ||
+    fail "the trace does not end on a whole pass after SIG$1: $(tail -n 3 "$work/trace2")"
   [ -s "$work/shot2.png" ] || fail "no screenshot after SIG$1"
 }
 

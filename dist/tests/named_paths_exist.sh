@@ -10,7 +10,7 @@
 set -u
 source_dir=$1
 shift
-top='(\.ci|app|bench|cmake|console|dist|docs|game|host|scripts|tools)'
+top='(\.ci|app|bench|cmake|console|dist|docs|game|host|scripts|testing|tools)'
 missing=
 count=0
 for document in "$@"; do

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "host/sdl/monotonic_clock.h"
+#include "host/sdl/sdl_library.h"
 
 namespace gb::host {
 
@@ -20,7 +21,7 @@ Window::Window(const WindowOptions& options, console::KeyBuffer& keys)
     if (signals.wait()) {
       SDL_Event quit{};
       quit.type = SDL_QUIT;
-      SDL_PushEvent(&quit);
+      sdl().PushEvent(&quit);
     }
   });
 }

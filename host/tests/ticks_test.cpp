@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <vector>
 #include <future>
@@ -17,21 +16,44 @@
 #include "host/sample_ticks.h"
 #include "host/speaker_voice.h"
 #include "host/tick_sources.h"
+#include "host/tests/manual_time.h"
 
 namespace gb::host {
 namespace {
 
+// The timer's ticks in a time that moves one tick for each wait for a tick,
+// so that the queue holds just what the waits left in it.
+class TickPerWait final : public ports::TickSource {
+ public:
+  TickPerWait() : ticker_([this] { time_.tick_for_waiters(); }) {}
+  ~TickPerWait() override {
+    time_.stop_ticking();
+    ticker_.join();
+  }
+  void start(ports::TickSink& sink) override { ticks_.start(sink); }
+  void stop() override { ticks_.stop(); }
+  void wait_tick() override {
+    time_.tick_wait_begins();
+    ticks_.wait_tick();
+    time_.tick_wait_ends();
+  }
+
+ private:
+  ManualTime time_;
+  RealtimeTicks ticks_{time_};
+  std::thread ticker_;
+};
+
 TEST(RealtimeTicks, PlayerRunsDownTheQueueAndStopsItself) {
-  RealtimeTicks ticks;
+  TickPerWait ticks;
   SilentSpeaker speaker;
   console::Sound sound{ticks, speaker};
   sound.play_music("mb");
-  // More tones than the queue holds: the caller blocks for room, tick by tick.
-  // Each tone lasts about 5 ms, so a caller held up by a busy machine before
-  // it looks finds the player a few tones further on.
+  // More tones than the queue holds: the caller blocks for room, tick by tick,
+  // and takes it as soon as there is some.  The time moves only while it
+  // waits, so the queue is just full again (38 entries fill 190 bytes).
   for (int i = 0; i < 45; ++i) sound.play_tone(440, console::Single(0.1f));
-  EXPECT_LE(sound.queue().entries_queued(), 38);
-  EXPECT_GE(sound.queue().entries_queued(), 30);
+  EXPECT_EQ(sound.queue().entries_queued(), 38);
   sound.play_music("mf");  // foreground: waits until the player is nearly done
   EXPECT_FALSE(sound.queue().player_busy());
   // wait_tick returns once the player has stopped itself, instead of waiting
@@ -83,7 +105,6 @@ TEST(TickGate, ASinkMayStopItsSourceFromItsTick) {
 // Counts the ticks it is given, by the thread that gives them.
 struct CountingSink final : ports::TickSink {
   std::mutex mutex;
-  std::condition_variable ticked;
   int ticks = 0;
   int from_renderer = 0;  // from the thread that renders the samples
   std::thread::id renderer = std::this_thread::get_id();
@@ -91,11 +112,6 @@ struct CountingSink final : ports::TickSink {
     std::lock_guard lock(mutex);
     ++ticks;
     if (std::this_thread::get_id() == renderer) ++from_renderer;
-    ticked.notify_all();
-  }
-  bool wait_for_ticks(int n) {
-    std::unique_lock lock(mutex);
-    return ticked.wait_for(lock, std::chrono::seconds(10), [&] { return ticks >= n; });
   }
   int count() {
     std::lock_guard lock(mutex);
@@ -107,31 +123,6 @@ struct CountingSink final : ports::TickSink {
   }
 };
 
-// A device that stops taking samples does not stop the player's time: real
-// time stands in, and gives the ticks back when samples flow again.
-TEST(SampleTicks, RealTimeStandsInWhileTheSamplesStall) {
-  constexpr int rate = 48000;
-  SpeakerVoice voice{rate, 0.0f};
-  SampleTicks ticks{rate, std::chrono::milliseconds(100)};
-  CountingSink sink;
-  std::vector<float> block(480);  // 10 ms: 5.826 ticks
-  ticks.start(sink);
-  for (int i = 0; i < 10; ++i) ticks.render(voice, block.data(), 480);
-  EXPECT_EQ(sink.rendered(), 58);
-  // No samples now: 100 more ticks (172 ms) come all the same.
-  const int before_stall = sink.count();
-  ASSERT_TRUE(sink.wait_for_ticks(before_stall + 100));
-  EXPECT_EQ(sink.rendered(), 58);
-  // Samples again: they alone make the ticks, however fast they are rendered.
-  ticks.render(voice, block.data(), 480);
-  const int all_before = sink.count();
-  const int rendered_before = sink.rendered();
-  for (int i = 0; i < 100; ++i) ticks.render(voice, block.data(), 480);
-  EXPECT_NEAR(sink.rendered() - rendered_before, 583, 1);
-  EXPECT_EQ(sink.count() - all_before, sink.rendered() - rendered_before);
-  ticks.stop();
-}
-
 // The ticks of the player (one per 2048 periods of the 1193180 Hz timer)
 // that fall within `elapsed`, counting one at its start.
 int ticks_within(std::chrono::nanoseconds elapsed) {
@@ -139,35 +130,87 @@ int ticks_within(std::chrono::nanoseconds elapsed) {
   return static_cast<int>(elapsed.count() * 1193180 / (2048 * std::int64_t{1'000'000'000})) + 1;
 }
 
+// The stand-in's time is moved by hand, and each step waits until the
+// stand-in sleeps again, so what it delivered is all it will for that time.
+struct StandInFixture {
+  static constexpr int rate = 48000;
+  ManualTime time;
+  SpeakerVoice voice{rate, 0.0f};
+  CountingSink sink;
+  std::vector<float> block = std::vector<float>(480);  // 10 ms: 5.826 ticks
+  void render(SampleTicks& ticks, int blocks) {
+    for (int i = 0; i < blocks; ++i) ticks.render(voice, block.data(), 480);
+  }
+  // Moves the time to `when`; the deadline the stand-in then sleeps for.
+  RealTime::Clock::time_point move_to(RealTime::Clock::time_point when) {
+    time.advance(when - time.now());
+    return time.wait_asleep();
+  }
+};
+
+// A device that stops taking samples does not stop the player's time: real
+// time stands in, and gives the ticks back when samples flow again.
+TEST(SampleTicks, RealTimeStandsInWhileTheSamplesStall) {
+  using namespace std::chrono;
+  StandInFixture f;
+  SampleTicks ticks{f.rate, milliseconds(100), f.time};
+  ticks.start(f.sink);
+  f.time.wait_asleep();  // the player's time runs from here
+  f.render(ticks, 10);
+  EXPECT_EQ(f.sink.rendered(), 58);
+  // No samples now: 100 more ticks (172 ms) come all the same.
+  const int before_stall = f.sink.count();
+  f.move_to(f.time.now() + milliseconds(10 + 200));
+  EXPECT_GE(f.sink.count() - before_stall, 100);
+  EXPECT_EQ(f.sink.rendered(), 58);
+  // Samples again: they alone make the ticks, while real time goes on.
+  const int all_before = f.sink.count();
+  const int rendered_before = f.sink.rendered();
+  for (int i = 0; i < 100; ++i) {
+    f.render(ticks, 1);
+    f.move_to(f.time.now() + milliseconds(10));
+  }
+  EXPECT_NEAR(f.sink.rendered() - rendered_before, 583, 1);
+  EXPECT_EQ(f.sink.count() - all_before, f.sink.rendered() - rendered_before);
+  ticks.stop();
+}
+
 // The stand-in takes over at the tick the samples would have made next, and
 // catches up at once on the ticks of the stall limit: the player's time loses
 // nothing.  Here the samples stall while the stand-in sleeps out a limit that
 // began before them; standing in from the moment it wakes and sees them
-// stalled would lose 163 ticks (280 ms).
+// stalled would lose the 280 ms between.
 TEST(SampleTicks, TheStandInGoesOnFromTheTickThatWasDue) {
   using namespace std::chrono;
-  constexpr int rate = 48000;
-  SpeakerVoice voice{rate, 0.0f};
-  SampleTicks ticks{rate, milliseconds(300)};
-  CountingSink sink;
-  std::vector<float> block(480);  // 10 ms
-  ticks.start(sink);
-  std::this_thread::sleep_for(milliseconds(20));  // the stand-in is waiting out its limit
-  for (int i = 0; i < 10; ++i) ticks.render(voice, block.data(), 480);
-  // The last block plays for 10 ms from here; the tick after it is the
-  // first that real time owes the player.
-  const auto stalled = steady_clock::now() + milliseconds(10);
-  const int rendered = sink.count();
-  std::this_thread::sleep_until(stalled + milliseconds(600));
-  const auto before_count = steady_clock::now();
-  const int stood_in = sink.count() - rendered;
-  const auto after_count = steady_clock::now();
+  StandInFixture f;
+  SampleTicks ticks{f.rate, milliseconds(300), f.time};
+  const auto start = f.time.now();
+  ticks.start(f.sink);
+  EXPECT_EQ(f.time.wait_asleep(), start + milliseconds(300));  // the limit, from the start
+  f.move_to(start + milliseconds(20));
+  f.render(ticks, 10);  // 100 ms of samples, the last block playing from 20 ms
+  const int rendered = f.sink.count();
+  // The samples' next tick, their 59th, falls 1.27 ms after the last block ends.
+  const auto due = start + milliseconds(30) + (tick_time(59) - milliseconds(100));
+  EXPECT_EQ(f.move_to(start + milliseconds(300)), due + milliseconds(300));
+  EXPECT_EQ(f.sink.count(), rendered);
+  // From the limit on, every tick of the grid that began at `due` comes as
+  // soon as its time has come, and none before.
+  const struct {
+    nanoseconds after_due;
+    int stood_in;
+  } steps[] = {
+      {milliseconds(300) - nanoseconds(1), 0},
+      {milliseconds(300), ticks_within(milliseconds(300))},
+      {tick_time(175) - nanoseconds(1), 175},
+      {tick_time(175), 176},
+      {milliseconds(600), ticks_within(milliseconds(600))},
+  };
+  for (const auto& step : steps) {
+    f.move_to(due + step.after_due);
+    EXPECT_EQ(f.sink.count() - rendered, step.stood_in) << step.after_due.count() << " ns after due";
+  }
   ticks.stop();
-  // Every tick due comes, however late the stand-in wakes (up to 100 ticks,
-  // 170 ms, late here), and none comes early.
-  constexpr nanoseconds tick_period(1'716'422);  // 2048 / 1193180 s, rounded up
-  EXPECT_GE(stood_in, ticks_within(before_count - stalled - tick_period) - 100);
-  EXPECT_LE(stood_in, ticks_within(after_count - stalled) + 1);
 }
 
 // What a closed window or a stop signal does to a wait for a tick that the
@@ -175,7 +218,7 @@ TEST(SampleTicks, TheStandInGoesOnFromTheTickThatWasDue) {
 TEST(TickGate, AWaitCheckEndsAWaitForATickThatNeverComes) {
   TickGate gate;
   struct Quitting final : WaitCheck {
-    int checks = 0;  // on the waiting thread only
+    std::atomic<int> checks{0};
     std::promise<void> checked_thrice;
     std::atomic<bool> quit{false};
     void while_waiting() override {
@@ -195,15 +238,19 @@ TEST(TickGate, AWaitCheckEndsAWaitForATickThatNeverComes) {
       return true;
     }
   });
-  // It checks while it waits; then it is told to stop.
-  EXPECT_EQ(checked.wait_for(std::chrono::seconds(5)), std::future_status::ready);
-  const auto told = std::chrono::steady_clock::now();
+  // It checks while it waits; then it is told to stop.  The limit only ends
+  // a test whose wait never checks: the count below is what shows "at once".
+  constexpr auto give_up = std::chrono::seconds(60);
+  EXPECT_EQ(checked.wait_for(give_up), std::future_status::ready);
+  const int checks_before = check.checks;
   check.quit = true;
-  const bool ended = waited.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  const bool ended = waited.wait_for(give_up) == std::future_status::ready;
   if (!ended) gate.close();  // so that the test itself ends
   EXPECT_TRUE(ended);
   EXPECT_TRUE(waited.get());
-  EXPECT_LT(std::chrono::steady_clock::now() - told, std::chrono::milliseconds(100));
+  // It ended at its first check since (one may have been under way), so it
+  // ends within a check interval however slowly the machine runs.
+  EXPECT_LE(check.checks - checks_before, 1);
 }
 
 TEST(TickTime, IsExactOverLongRuns) {

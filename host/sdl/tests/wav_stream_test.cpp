@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/sdl/wav_stream.h"
@@ -136,6 +138,17 @@ TEST(WavFile, APlaceThatCannotBeWrittenIsRefusedAtOnce) {
   EXPECT_THROW(WavFile("/nonexistent-dir/x.wav"), std::runtime_error);
 }
 
+// Whether the file grows to `bytes` within a minute: the writer keeps up
+// with a device that waits for it, however late a loaded machine runs it.
+bool grows_to(const std::string& path, std::uintmax_t bytes) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (std::filesystem::file_size(path) < bytes) {
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
 // Blocks of the device's size, more of them than the ring holds, all arrive
 // in order.
 TEST(WavStream, EverySampleReachesTheFileInOrder) {
@@ -143,14 +156,19 @@ TEST(WavStream, EverySampleReachesTheFileInOrder) {
   WavFile wav(file.path);
   constexpr int block = 512;
   constexpr int blocks = 400;  // 204800 samples: the ring wraps three times
+  constexpr int blocks_between_waits = 64;  // half the ring
   {
     WavStream stream(wav);
     std::vector<float> samples(block);
     for (int b = 0; b < blocks; ++b) {
       for (int i = 0; i < block; ++i) samples[static_cast<std::size_t>(i)] = static_cast<float>((b * block + i) % 30000) / 32767.0f;
       stream.push(samples.data(), block);
-      // As a device thread would: a block every now and then, not all at once.
-      if (b % 64 == 63) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      // As a device thread would: half a ring at a time, and then a pause
+      // until the writer has caught up, so that no sample finds the ring full.
+      if (b % blocks_between_waits == blocks_between_waits - 1) {
+        ASSERT_TRUE(grows_to(file.path, 44 + 2 * std::uintmax_t{block} * static_cast<std::uintmax_t>(b + 1)))
+            << "the writer stopped at " << std::filesystem::file_size(file.path) << " bytes";
+      }
     }
     EXPECT_EQ(stream.finish(), "");
   }
@@ -176,9 +194,10 @@ class StandardErrorPipe {
     ::close(saved_);
     ::close(read_end_);
   }
-  // What has been said, once it holds `text` or 5 s have passed.
+  // What has been said, once it holds `text` or 30 s have passed: the limit
+  // only ends a test whose writer never speaks.
   std::string wait_for(const std::string& text) {
-    for (int waited = 0; said_.find(text) == std::string::npos && waited < 50; ++waited) {
+    for (int waited = 0; said_.find(text) == std::string::npos && waited < 300; ++waited) {
       pollfd ready{read_end_, POLLIN, 0};
       if (::poll(&ready, 1, 100) <= 0) continue;
       char chunk[512];
