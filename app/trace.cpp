@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "console/library_gaps.h"
 #include "console/music.h"
 
 namespace gb::app {
@@ -102,12 +103,38 @@ void TraceWriter::pass_ended(const game::PassReport& report) {
   end_line();
 }
 
+// From one pass to the next most members keep their value (in the menu all
+// but the marker's colour), and the shortest text of a binary32 is the
+// costliest part of a pass line.  So the members' text of the last line is
+// kept, and each stretch of members whose bits are the same is copied from
+// it in one piece.  By bits, not by value: -0 and 0 are written differently.
 void TraceWriter::append_state(const GameState& state) {
+  static_assert(std::size(state_members) == state_member_count);
   line_.append('{');
-  for (const SingleMember& member : state_members) {
-    line_.append(member.name);
-    line_.append_single((state.*member.field).value());
+  const std::size_t start = line_.text().size();
+  const auto kept_start = [&](std::size_t member) { return member == 0 ? 0 : kept_ends_[member - 1]; };
+  std::size_t unchanged_from = 0;  // the first member of the stretch to copy
+  std::array<std::size_t, state_member_count> ends{};
+  for (std::size_t i = 0; i < state_member_count; ++i) {
+    const console::Single value = state.*state_members[i].field;
+    const auto bits = console::bit_cast<std::uint32_t>(value.value());
+    if (!members_kept_ || bits != kept_bits_[i]) {
+      const std::size_t from = kept_start(unchanged_from);
+      line_.append(std::string_view(kept_members_.data() + from, kept_start(i) - from));
+      line_.append(state_members[i].name);
+      line_.append_single(value.value());
+      kept_bits_[i] = bits;
+      unchanged_from = i + 1;
+    }
+    // An unchanged member ends where it will once its stretch is copied.
+    ends[i] = line_.text().size() - start + kept_ends_[i] - kept_start(unchanged_from);
   }
+  const std::size_t from = kept_start(unchanged_from);
+  line_.append(std::string_view(kept_members_.data() + from, kept_start(state_member_count) - from));
+  const std::string_view members = line_.text().substr(start);
+  std::memcpy(kept_members_.data(), members.data(), members.size());
+  kept_ends_ = ends;
+  members_kept_ = true;
   line_.append(",\"stones\":[");
   append_stones(state);
   line_.append("]}");
@@ -118,13 +145,13 @@ void TraceWriter::append_state(const GameState& state) {
 // numbers are the same: most of a pass line's numbers, made once.
 void TraceWriter::append_stones(const GameState& state) {
   const auto count = static_cast<std::size_t>(state.stone_state.size());
+  const std::array<const console::IntArray*, 3> arrays{&state.stone_col, &state.stone_row, &state.stone_state};
   const bool kept = count <= max_kept_stones;
   bool same = kept && count == kept_stone_count_;
-  for (std::size_t i = 0; kept && i < count; ++i) {
-    const auto n = static_cast<std::int16_t>(i);
-    const std::array<std::int16_t, 3> stone{state.stone_col[n], state.stone_row[n], state.stone_state[n]};
-    same = same && stone == kept_stones_[i];
-    kept_stones_[i] = stone;
+  for (std::size_t a = 0; kept && count > 0 && a < arrays.size(); ++a) {
+    const std::size_t bytes = count * sizeof(std::int16_t);
+    same = same && std::memcmp(kept_stones_[a].data(), arrays[a]->data(), bytes) == 0;
+    if (!same) std::memcpy(kept_stones_[a].data(), arrays[a]->data(), bytes);
   }
   if (same) {
     line_.append(std::string_view(kept_text_.data(), kept_text_size_));

@@ -40,10 +40,18 @@ class TraceWriter final : public console::Events {
   // The stones of the last pass line and their text.  A field of more
   // stones than this is written afresh every time.
   static constexpr std::size_t max_kept_stones = 128;
-  std::array<std::array<std::int16_t, 3>, max_kept_stones> kept_stones_{};
+  // The columns, the rows and the states, as in the game state.
+  std::array<std::array<std::int16_t, max_kept_stones>, 3> kept_stones_{};
   std::size_t kept_stone_count_ = max_kept_stones + 1;  // none kept yet
   std::array<char, LineBuffer::capacity> kept_text_{};
   std::size_t kept_text_size_ = 0;
+  // The state members of the last pass line: their bits, and their text
+  // (each with its name) in one piece, where member i ends at kept_ends_[i].
+  static constexpr std::size_t state_member_count = 19;
+  bool members_kept_ = false;
+  std::array<std::uint32_t, state_member_count> kept_bits_{};
+  std::array<std::size_t, state_member_count> kept_ends_{};
+  std::array<char, LineBuffer::capacity> kept_members_{};
 };
 
 }  // namespace gb::app

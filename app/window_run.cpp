@@ -75,11 +75,13 @@ host::AudioOptions audio_options(const Options& options, host::WavFile* wav) {
 
 RunResult run_window(const Options& options, const KeyScript& script, OutputFiles& outputs,
                      SettingsFile* settings) {
-  if (!options.verbose) host::quiet_library_messages();
   console::KeyBuffer buffer;
   std::optional<host::Window> window;
   const std::vector<std::uint8_t> icon = game::icon_pixels(window_icon_size);
   try {
+    // The first call into SDL2, which loads it: a missing library ends the
+    // run as a window that could not open does.
+    if (!options.verbose) host::quiet_library_messages();
     host::WindowOptions shown = window_options(options);
     shown.icon = icon;
     shown.icon_size = window_icon_size;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "console/draw.h"
+#include "console/row_fill.h"
 
 namespace gb::console {
 
@@ -120,7 +121,11 @@ class Fill {
 
 }  // namespace
 
-void flood_fill(Screen& screen, Point start, std::int16_t paint, std::int16_t border) {
+namespace {
+
+enum class RowRuns { allowed, not_allowed };
+
+void fill(Screen& screen, Point start, std::int16_t paint, std::int16_t border, RowRuns row_runs) {
   screen.require_graphics_mode();
   screen.state().last_point = start;
   const ColourIndex paint_colour = colour_arg(screen.state(), paint);
@@ -128,7 +133,23 @@ void flood_fill(Screen& screen, Point start, std::int16_t paint, std::int16_t bo
       border == -1 ? paint_colour : colour_arg(screen.state(), border);
   screen.fill_queue().make_ready();
   if (!screen.state().clip_region.contains(start.x, start.y)) return;
+  // With the paint colour as the border the spans paint the whole region, so
+  // a region of one run a row can be painted by its rows; see fill_row_runs.
+  if (row_runs == RowRuns::allowed && paint_colour == border_colour &&
+      screen.drawing_page().at(start.x, start.y) != border_colour &&
+      fill_row_runs(screen, start, paint_colour))
+    return;
   Fill(screen, paint_colour, border_colour).from(start);
+}
+
+}  // namespace
+
+void flood_fill(Screen& screen, Point start, std::int16_t paint, std::int16_t border) {
+  fill(screen, start, paint, border, RowRuns::allowed);
+}
+
+void flood_fill_by_spans(Screen& screen, Point start, std::int16_t paint, std::int16_t border) {
+  fill(screen, start, paint, border, RowRuns::not_allowed);
 }
 
 }  // namespace gb::console

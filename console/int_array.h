@@ -20,6 +20,8 @@ class IntArray {
 
   std::int16_t& operator[](std::int16_t i) { return data_[i]; }
   std::int16_t operator[](std::int16_t i) const { return data_[i]; }
+  // The elements in order, size() of them.
+  const std::int16_t* data() const { return data_; }
   bool exists() const { return data_ != nullptr; }
   int size() const { return size_; }
 

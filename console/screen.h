@@ -98,6 +98,7 @@ class FillQueue {
     ++count_;
   }
   bool empty() const { return count_ == 0; }
+  std::size_t capacity() const { return capacity_; }
   FillEntry take() {
     const FillEntry entry = entries_[head_];
     if (++head_ == capacity_) head_ = 0;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/music.h"
@@ -133,6 +134,32 @@ TEST_F(TraceTest, StonesChangedSinceTheLastLineAreWrittenAsTheyAreNow) {
                         "\"stones\":[[0,5,1],[1,6,1],[2,7,2]]}}", "\"stones\":[[0,9,1],[1,6,1],[2,7,2]]}}",
                         "\"stones\":[[0,0,0],[0,0,0],[0,0,0],[0,0,0]]}}",
                         "\"stones\":[[0,9,1],[1,6,1],[2,7,2]]}}"}));
+}
+
+// Each member's text may be kept from the last line: a member that changes,
+// also only in its sign bit (-0 and 0 compare equal), shows in the next line.
+TEST_F(TraceTest, MembersChangedSinceTheLastLineAreWrittenAsTheyAreNow) {
+  game::GameState state{};
+  const auto pass = [&](std::int64_t index) {
+    trace_.pass_ended({index, game::PassKind::menu, game::PassEnd::shown, KeyString(), state});
+  };
+  const std::vector<std::pair<float, float>> marker_and_paddle{
+      {1.5f, 130}, {1.5f, 130}, {-0.0f, 130}, {0.0f, 131}, {0.1f, -0.0f}, {0.1f, -0.0f}, {-1.1754944e-38f, 0}};
+  for (std::size_t i = 0; i < marker_and_paddle.size(); ++i) {
+    state.marker_colour = console::Single(marker_and_paddle[i].first);
+    state.paddle_y = console::Single(marker_and_paddle[i].second);
+    pass(static_cast<std::int64_t>(i));
+  }
+  std::vector<std::string> seen;
+  const std::string all = text();
+  const auto member = [&](std::size_t line_start, std::string_view name) {
+    const std::size_t at = all.find(name, line_start) + name.size();
+    return all.substr(at, all.find_first_of(",}", at) - at);
+  };
+  for (std::size_t at = 0; at < all.size(); at = all.find('\n', at) + 1)
+    seen.push_back(member(at, "\"marker_colour\":") + " " + member(at, "\"paddle_y\":"));
+  EXPECT_EQ(seen, (std::vector<std::string>{"1.5 130", "1.5 130", "-0 130", "0 131", "0.1 -0", "0.1 -0",
+                                            "-1.1754944e-38 0"}));
 }
 
 // A trace gathers lines in blocks: whatever a write of the block left in the

@@ -36,6 +36,39 @@ std::optional<Single> maybe_single(gb::fuzz::FuzzInput& in, std::uint8_t flags, 
   return Single(in.single());
 }
 
+// flood_fill paints a region of one run a row by its rows, skipping the
+// spans: its pixels, its error and its drawing state must be those of the
+// fill by spans, from the same screen.
+void fill_checked(gb::console::Screen& screen, gb::console::Point start, std::int16_t paint,
+                  std::int16_t border) {
+  using gb::console::RunTimeError;
+  using gb::console::ScreenState;
+  const auto outcome = [&](void (*fill)(gb::console::Screen&, gb::console::Point, std::int16_t, std::int16_t)) {
+    std::optional<RunTimeError> error;
+    try {
+      fill(screen, start, paint, border);
+    } catch (const RunTimeError& raised) {
+      error = raised;
+    }
+    return error;
+  };
+  // Too large for a fuzzer's stack.
+  static auto* const before = new ScreenState;
+  static auto* const by_spans = new ScreenState;
+  *before = screen.state();
+  const std::optional<RunTimeError> spans_error = outcome(gb::console::flood_fill_by_spans);
+  *by_spans = screen.state();
+  screen.state() = *before;
+  const std::optional<RunTimeError> error = outcome(gb::console::flood_fill);
+  if (error.has_value() != spans_error.has_value() || (error && error->code != spans_error->code)) broken("flood_fill and the fill by spans raised different errors");
+  const ScreenState& state = screen.state();
+  for (std::size_t page = 0; page < state.pages.size(); ++page)
+    if (state.pages[page].pixels != by_spans->pages[page].pixels)
+      broken("flood_fill painted other pixels than the fill by spans");
+  if (!(state.last_point == by_spans->last_point)) broken("flood_fill left another last point");
+  if (error) throw *error;
+}
+
 // Two arguments of which each may be left out.
 std::pair<std::optional<std::int16_t>, std::optional<std::int16_t>> two_optional(
     gb::fuzz::FuzzInput& in) {
@@ -75,7 +108,7 @@ void one_call(gb::console::Screen& screen, gb::fuzz::FuzzInput& in) {
     case 3: {
       const Point start = point(in);
       const std::int16_t paint = in.int16();
-      flood_fill(screen, start, paint, in.int16());
+      fill_checked(screen, start, paint, in.int16());
       break;
     }
     case 4: {

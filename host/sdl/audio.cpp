@@ -12,13 +12,14 @@
 #include <thread>
 
 #include "host/report.h"
+#include "host/sdl/sdl_library.h"
 
 namespace gb::host {
 
 namespace {
 
 // Said once: the game plays on, paced by the timer thread.
-bool no_audio_device(const std::string& reason = SDL_GetError()) {
+bool no_audio_device(const std::string& reason = sdl().GetError()) {
   report("no audio device (" + reason + "); playing on without sound");
   return false;
 }
@@ -42,15 +43,15 @@ SDL_AudioDeviceID open_within_limit(const SDL_AudioSpec& wanted, SDL_AudioSpec& 
   const auto opening = std::make_shared<Opening>();
   std::thread([opening, wanted, changes] {
     SDL_AudioSpec opened_as{};
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &opened_as, changes);
+    const SDL_AudioDeviceID device = sdl().OpenAudioDevice(nullptr, 0, &wanted, &opened_as, changes);
     const std::lock_guard held(opening->lock);
     if (opening->given_up) {
-      if (device != 0) SDL_CloseAudioDevice(device);  // opened paused: it never called back
+      if (device != 0) sdl().CloseAudioDevice(device);  // opened paused: it never called back
       return;
     }
     opening->device = device;
     opening->got = opened_as;
-    if (device == 0) opening->error = SDL_GetError();
+    if (device == 0) opening->error = sdl().GetError();
     opening->done = true;
     opening->done_changed.notify_one();
   }).detach();
@@ -77,7 +78,7 @@ AudioOutput::AudioOutput(const AudioOptions& options) {
 }
 
 bool AudioOutput::open_device(const AudioOptions& options) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return no_audio_device();
+  if (sdl().InitSubSystem(SDL_INIT_AUDIO) != 0) return no_audio_device();
   SDL_AudioSpec wanted{};
   wanted.freq = requested_rate;
   wanted.format = AUDIO_F32SYS;
@@ -99,7 +100,7 @@ bool AudioOutput::open_device(const AudioOptions& options) {
   }
   if (device_ == 0) {
     const bool opened = no_audio_device(reason);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl().QuitSubSystem(SDL_INIT_AUDIO);
     return opened;
   }
   frames_ = got.samples;
@@ -109,7 +110,7 @@ bool AudioOutput::open_device(const AudioOptions& options) {
   const auto block = std::chrono::nanoseconds(std::int64_t{frames_} * 1'000'000'000 / rate_);
   sample_ticks_.emplace(rate_, std::max<std::chrono::nanoseconds>(stall_limit, 4 * block));
   if (options.wav != nullptr) wav_stream_.emplace(*options.wav);
-  SDL_PauseAudioDevice(device_, 0);
+  sdl().PauseAudioDevice(device_, 0);
   return true;
 }
 
@@ -120,11 +121,11 @@ bool AudioOutput::open_device(const AudioOptions& options) {
 // of the process, which is near.
 std::string AudioOutput::close() {
   if (device_ == 0) return {};
-  SDL_PauseAudioDevice(device_, 1);
+  sdl().PauseAudioDevice(device_, 1);
   sample_ticks_->close();
   std::packaged_task<void()> closing([device = device_] {
-    SDL_CloseAudioDevice(device);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl().CloseAudioDevice(device);
+    sdl().QuitSubSystem(SDL_INIT_AUDIO);
   });
   std::future<void> closed = closing.get_future();
   std::thread closer(std::move(closing));

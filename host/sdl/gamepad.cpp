@@ -1,20 +1,21 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/sdl/gamepad.h"
+#include "host/sdl/sdl_library.h"
 
 #include <algorithm>
 
 namespace gb::host {
 
 Gamepad::Gamepad() {
-  available_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  available_ = sdl().InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 }
 
 Gamepad::~Gamepad() {
   if (!available_) return;
   for (const Pad& pad : pads_) {
-    if (pad.controller != nullptr) SDL_GameControllerClose(pad.controller);
+    if (pad.controller != nullptr) sdl().GameControllerClose(pad.controller);
   }
-  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  sdl().QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 std::optional<KeyPosition> Gamepad::handle_event(const SDL_Event& event, std::int64_t now_ns) {
@@ -43,12 +44,12 @@ void Gamepad::open(int device_index) {
   const auto free = std::find_if(pads_.begin(), pads_.end(),
                                  [](const Pad& pad) { return pad.controller == nullptr; });
   if (free == pads_.end()) return;
-  SDL_GameController* controller = SDL_GameControllerOpen(device_index);
+  SDL_GameController* controller = sdl().GameControllerOpen(device_index);
   if (controller == nullptr) return;
-  const SDL_JoystickID instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+  const SDL_JoystickID instance = sdl().JoystickInstanceID(sdl().GameControllerGetJoystick(controller));
   // Told twice of one pad, SDL hands out the same controller again.
   if (slot_of(instance) >= 0) {
-    SDL_GameControllerClose(controller);
+    sdl().GameControllerClose(controller);
     return;
   }
   *free = {controller, instance};
@@ -57,7 +58,7 @@ void Gamepad::open(int device_index) {
 void Gamepad::close(SDL_JoystickID instance) {
   const int slot = slot_of(instance);
   if (slot < 0) return;
-  SDL_GameControllerClose(pads_[slot].controller);
+  sdl().GameControllerClose(pads_[slot].controller);
   pads_[slot] = {};
   keys_.unplug(slot);
 }

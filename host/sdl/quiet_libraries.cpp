@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/sdl/quiet_libraries.h"
+#include "host/sdl/sdl_library.h"
 
 #include <SDL.h>
 #ifndef _WIN32
@@ -33,8 +34,8 @@ void quiet_alsa() {
 // asked for by name).
 void skip_unreachable_wayland() {
   const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
-  if ((runtime_dir == nullptr || runtime_dir[0] == '\0') && SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  if ((runtime_dir == nullptr || runtime_dir[0] == '\0') && sdl().GetHint(SDL_HINT_VIDEODRIVER) == nullptr) {
+    sdl().SetHint(SDL_HINT_VIDEODRIVER, "x11");
   }
 }
 #else
@@ -46,7 +47,7 @@ void skip_unreachable_wayland() {}
 }  // namespace
 
 void quiet_library_messages() {
-  SDL_LogSetAllPriority(SDL_LOG_PRIORITY_CRITICAL);
+  sdl().LogSetAllPriority(SDL_LOG_PRIORITY_CRITICAL);
   quiet_alsa();
   skip_unreachable_wayland();
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/sdl/sharp_scaling.h"
+#include "host/sdl/sdl_library.h"
 
 #include <algorithm>
 
@@ -18,22 +19,22 @@ SDL_Point sharp_enlargement(int area_width, int area_height) {
 }
 
 SharpScaling::~SharpScaling() {
-  if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
+  if (enlarged_ != nullptr) sdl().DestroyTexture(enlarged_);
 }
 
 bool SharpScaling::supported(SDL_Renderer* renderer) {
-  return SDL_RenderTargetSupported(renderer) == SDL_TRUE;
+  return sdl().RenderTargetSupported(renderer) == SDL_TRUE;
 }
 
 bool SharpScaling::fit(const SDL_Rect& area) {
   const SDL_Point times = sharp_enlargement(area.w, area.h);
   const SDL_Point size = {times.x * ports::page_width, times.y * ports::page_height};
   if (enlarged_ != nullptr && size.x == size_.x && size.y == size_.y) return true;
-  if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
-  enlarged_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+  if (enlarged_ != nullptr) sdl().DestroyTexture(enlarged_);
+  enlarged_ = sdl().CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
                                 size.x, size.y);
   if (enlarged_ == nullptr) return false;
-  SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
+  sdl().SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
   size_ = size;
   return true;
 }
@@ -41,14 +42,14 @@ bool SharpScaling::fit(const SDL_Rect& area) {
 void SharpScaling::copy(SDL_Texture* page, const SDL_Rect& area) {
   if (area.w <= 0 || area.h <= 0) return;
   // Without room for the enlarged texture the page is still shown, unblended.
-  if (!fit(area) || SDL_SetRenderTarget(renderer_, enlarged_) != 0) {
-    SDL_RenderCopy(renderer_, page, nullptr, &area);
+  if (!fit(area) || sdl().SetRenderTarget(renderer_, enlarged_) != 0) {
+    sdl().RenderCopy(renderer_, page, nullptr, &area);
     return;
   }
-  SDL_SetTextureScaleMode(page, SDL_ScaleModeNearest);
-  SDL_RenderCopy(renderer_, page, nullptr, nullptr);
-  SDL_SetRenderTarget(renderer_, nullptr);
-  SDL_RenderCopy(renderer_, enlarged_, nullptr, &area);
+  sdl().SetTextureScaleMode(page, SDL_ScaleModeNearest);
+  sdl().RenderCopy(renderer_, page, nullptr, nullptr);
+  sdl().SetRenderTarget(renderer_, nullptr);
+  sdl().RenderCopy(renderer_, enlarged_, nullptr, &area);
 }
 
 std::vector<SharpTap> sharp_taps(int shown, int page_length) {
@@ -81,7 +82,7 @@ void SharpDrawing::fit(const SDL_Rect& area, const SDL_PixelFormat& format) {
   alpha_ = format.Amask;
   for (std::size_t i = 0; i < rgb_.size(); ++i) {
     rgb_[i] = ports::default_palette[i];
-    pixel_[i] = SDL_MapRGB(&format, rgb_[i].red, rgb_[i].green, rgb_[i].blue);
+    pixel_[i] = sdl().MapRGB(&format, rgb_[i].red, rgb_[i].green, rgb_[i].blue);
   }
 }
 

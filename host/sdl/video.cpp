@@ -7,13 +7,17 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "host/report.h"
 #include "host/sdl/monotonic_clock.h"
+#include "host/sdl/sdl_library.h"
+#include "host/stop_signals.h"
 
 namespace gb::host {
 
@@ -23,7 +27,7 @@ namespace {
 // as 240 square ones.
 constexpr int shown_height(bool square_pixels) { return square_pixels ? ports::page_height : 240; }
 
-[[noreturn]] void sdl_failed() { throw std::runtime_error(SDL_GetError()); }
+[[noreturn]] void sdl_failed() { throw std::runtime_error(sdl().GetError()); }
 
 std::string environment(const char* name) {
   const char* value = std::getenv(name);
@@ -43,7 +47,7 @@ std::string display_advice() {
 }
 
 [[noreturn]] void display_failed() {
-  throw std::runtime_error(display_advice() + " (SDL: " + SDL_GetError() + ")");
+  throw std::runtime_error(display_advice() + " (SDL: " + sdl().GetError() + ")");
 }
 
 // SDL 2 has no hint for the window's class: its X11 and Wayland drivers read
@@ -59,8 +63,8 @@ void set_window_class(std::string_view app_id) {
 // sees and nobody can close; the game would play on unseen.  They serve only
 // when asked for by name (SDL_VIDEODRIVER).
 void refuse_invisible_display() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver == nullptr || SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr) return;
+  const char* driver = sdl().GetCurrentVideoDriver();
+  if (driver == nullptr || sdl().GetHint(SDL_HINT_VIDEODRIVER) != nullptr) return;
   if (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
     throw std::runtime_error(display_advice() + " (only SDL's " + driver + " video driver started)");
   }
@@ -72,7 +76,7 @@ constexpr int title_bar_room = 64;
 
 std::optional<SDL_Rect> usable_bounds() {
   SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return std::nullopt;
+  if (sdl().GetDisplayUsableBounds(0, &usable) != 0) return std::nullopt;
   return usable;
 }
 
@@ -93,7 +97,7 @@ int fitting_scale(bool square_pixels) {
 void shown_size(SDL_Window* window, int& w, int& h) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+  if (sdl().GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
   void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
   if (x11 == nullptr) return;
   using GetGeometry = int (*)(Display*, Drawable, ::Window*, int*, int*, unsigned*, unsigned*,
@@ -114,8 +118,47 @@ void shown_size(SDL_Window* window, int& w, int& h) {
   }
   ::dlclose(x11);
 }
+
+// Xlib's answer to a lost connection (the X server ended, the ssh tunnel
+// closed) is its own line on standard error and exit(1) from inside SDL: no
+// recording's end, no screenshot.  Where Xlib lets a program end by itself
+// instead (XSetIOErrorExitHandler, libX11 1.8), the loss ends the run as a
+// stop signal does.  From then on the window makes no call that waits for
+// the server (hiding it waits for the server's word that it is hidden, for
+// ever), and leaves the rest to the process's end.
+std::atomic<bool> lost_display{false};
+
+extern "C" int gb_on_lost_display(Display*) {
+  static bool told = false;
+  if (!std::exchange(told, true)) report("the connection to the X display was lost; ending the run");
+  return 0;
+}
+
+extern "C" void gb_end_on_lost_display(Display*, void*) {
+  lost_display = true;
+  StopSignals::request();
+}
+
+void end_run_on_lost_display(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (sdl().GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+  void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (x11 == nullptr) return;
+  using SetExitHandler = void (*)(Display*, void (*)(Display*, void*), void*);
+  using SetHandler = int (*(*)(int (*)(Display*)))(Display*);
+  const auto set_exit_handler = reinterpret_cast<SetExitHandler>(::dlsym(x11, "XSetIOErrorExitHandler"));
+  const auto set_handler = reinterpret_cast<SetHandler>(::dlsym(x11, "XSetIOErrorHandler"));
+  if (set_exit_handler != nullptr && set_handler != nullptr) {
+    set_handler(gb_on_lost_display);
+    set_exit_handler(info.info.x11.display, gb_end_on_lost_display, nullptr);
+  }
+  ::dlclose(x11);
+}
 #else
 void shown_size(SDL_Window*, int&, int&) {}
+void end_run_on_lost_display(SDL_Window*) {}
+constexpr bool lost_display = false;
 #endif
 
 std::string size_text(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
@@ -134,12 +177,12 @@ void warn_if_larger_than_screen(int scale, int w, int h) {
 // far more time per frame than drawing into the window's pixels.
 bool draws_on_processor(SDL_Renderer* renderer) {
   SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  if (sdl().GetRendererInfo(renderer, &info) != 0) return false;
   if ((info.flags & SDL_RENDERER_SOFTWARE) != 0) return true;
   if (std::strncmp(info.name, "opengl", 6) != 0) return false;
   using GetString = const unsigned char* (*)(unsigned int);
   constexpr unsigned int gl_renderer = 0x1F01;
-  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const auto get_string = reinterpret_cast<GetString>(sdl().GL_GetProcAddress("glGetString"));
   const auto* name = get_string != nullptr ? reinterpret_cast<const char*>(get_string(gl_renderer))
                                            : nullptr;
   if (name == nullptr) return false;
@@ -205,11 +248,11 @@ SDL_Rect shown_area(int drawable_width, int drawable_height, bool square_pixels)
 Video::Video(const WindowOptions& options) : square_pixels_(options.square_pixels) {
   // The window has signal handlers of its own; SDL's would only post a quit
   // event when the events are next pumped.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  sdl().SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  sdl().SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   set_window_class(options.app_id);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) display_failed();
+  if (sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) display_failed();
   try {
     refuse_invisible_display();
     open_window(options);
@@ -222,6 +265,8 @@ Video::Video(const WindowOptions& options) : square_pixels_(options.square_pixel
 
 Video::~Video() { close_window(); }
 
+bool Video::display_lost() { return lost_display; }
+
 void Video::open_window(const WindowOptions& options) {
   const int scale = options.scale > 0 ? options.scale : fitting_scale(square_pixels_);
   const int w = ports::page_width * scale;
@@ -229,29 +274,30 @@ void Video::open_window(const WindowOptions& options) {
   if (options.scale > 0) warn_if_larger_than_screen(scale, w, h);
   std::uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow("GRAVELBOUNCER", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+  window_ = sdl().CreateWindow("GRAVELBOUNCER", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                              flags);
   if (window_ == nullptr) sdl_failed();
+  end_run_on_lost_display(window_);
   start_w_ = w;
   start_h_ = h;
   // The window system answers a fullscreen request in its own time.
   if (options.fullscreen) fullscreen_check_ns_ = now_ns() + ns_per_s / 2;
   // Characters come from the key map; an input method would only hold keys back.
-  SDL_StopTextInput();
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  sdl().StopTextInput();
+  renderer_ = sdl().CreateRenderer(window_, -1, 0);
   if (renderer_ == nullptr) sdl_failed();
   const bool on_processor = draws_on_processor(renderer_);
-  if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr && on_processor &&
-      SDL_BYTESPERPIXEL(SDL_GetWindowPixelFormat(window_)) == 4) {
+  if (sdl().GetHint(SDL_HINT_RENDER_DRIVER) == nullptr && on_processor &&
+      SDL_BYTESPERPIXEL(sdl().GetWindowPixelFormat(window_)) == 4) {
     sharp_surface_ = options.scaling != Scaling::nearest;
     // Without graphics hardware the page is scaled here, once, straight into
     // the window's own pixels, and only the rows that changed are sent on.
-    SDL_DestroyRenderer(renderer_);
+    sdl().DestroyRenderer(renderer_);
     renderer_ = nullptr;
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    sdl().SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     return;
   }
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+  texture_ = sdl().CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                ports::page_width, ports::page_height);
   if (texture_ == nullptr) sdl_failed();
   map_colours(SDL_PIXELFORMAT_RGB888);
@@ -271,39 +317,41 @@ void Video::choose_scaling(Scaling scaling, bool on_processor) {
 void Video::set_icon(const WindowOptions& options) {
   const int n = options.icon_size;
   if (n <= 0 || options.icon.size() != static_cast<std::size_t>(n) * n) return;
-  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGB888);
+  SDL_Surface* icon = sdl().CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGB888);
   if (icon == nullptr) return;  // the window system's own icon then
   for (int y = 0; y < n; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(icon->pixels) + y * icon->pitch);
     for (int x = 0; x < n; ++x) {
       const ports::Rgb c = ports::default_palette[options.icon[y * n + x] & 15];
-      row[x] = SDL_MapRGB(icon->format, c.red, c.green, c.blue);
+      row[x] = sdl().MapRGB(icon->format, c.red, c.green, c.blue);
     }
   }
-  SDL_SetWindowIcon(window_, icon);
-  SDL_FreeSurface(icon);
+  sdl().SetWindowIcon(window_, icon);
+  sdl().FreeSurface(icon);
 }
 
 // Said once: the game plays on in its window.
 void Video::check_fullscreen() {
   fullscreen_check_ns_ = 0;
   SDL_Rect screen{};
-  if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &screen) != 0) return;
+  if (sdl().GetDisplayBounds(std::max(sdl().GetWindowDisplayIndex(window_), 0), &screen) != 0) return;
   int w = 0;
   int h = 0;
-  SDL_GetWindowSize(window_, &w, &h);
+  sdl().GetWindowSize(window_, &w, &h);
   shown_size(window_, w, h);
   if (w >= screen.w && h >= screen.h) return;
   report("the window system did not make the window fullscreen (it is " + size_text(w, h) + " on a " +
          size_text(screen.w, screen.h) + " screen); playing in the window, Alt+Enter asks again");
 }
 
-void Video::hide() { SDL_HideWindow(window_); }
+void Video::hide() {
+  if (!lost_display) sdl().HideWindow(window_);
+}
 
 // Entering the mode makes every page black; it is shown black at once.
 void Video::show_black() {
   static constexpr std::array<std::uint8_t, ports::page_pixels> black{};
-  SDL_ShowWindow(window_);
+  sdl().ShowWindow(window_);
   present(ports::PagePixels(black));
 }
 
@@ -312,8 +360,8 @@ void Video::presented(std::int64_t at_ns) {
 }
 
 void Video::toggle_fullscreen() {
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  const bool full = (sdl().GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  sdl().SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   fullscreen_check_ns_ = full ? 0 : now_ns() + ns_per_s / 2;
 }
 
@@ -325,11 +373,11 @@ void Video::resized() {
 // fullscreen leaves the scale as it was.
 WindowEnd Video::end_state() const {
   WindowEnd end;
-  end.fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  end.fullscreen = (sdl().GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
   if (end.fullscreen) return end;
   int w = 0;
   int h = 0;
-  SDL_GetWindowSize(window_, &w, &h);
+  sdl().GetWindowSize(window_, &w, &h);
   if (w != start_w_ || h != start_h_) {
     end.scale = std::max(1, std::min(w / ports::page_width, h / shown_height(square_pixels_)));
   }
@@ -337,26 +385,26 @@ WindowEnd Video::end_state() const {
 }
 
 void Video::map_colours(std::uint32_t pixel_format) {
-  SDL_PixelFormat* format = SDL_AllocFormat(pixel_format);
+  SDL_PixelFormat* format = sdl().AllocFormat(pixel_format);
   if (format == nullptr) sdl_failed();
   for (std::size_t i = 0; i < colours_.size(); ++i) {
     const ports::Rgb c = ports::default_palette[i];
-    colours_[i] = SDL_MapRGB(format, c.red, c.green, c.blue);
+    colours_[i] = sdl().MapRGB(format, c.red, c.green, c.blue);
   }
-  SDL_FreeFormat(format);
+  sdl().FreeFormat(format);
 }
 
 void Video::fit_to_window() {
   int w = 0;
   int h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  sdl().GetRendererOutputSize(renderer_, &w, &h);
   area_ = shown_area(w, h, square_pixels_);
 }
 
 // The window surface is made anew when the window changes size; the new one
 // starts black and is drawn whole.
 bool Video::take_surface() {
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  SDL_Surface* surface = sdl().GetWindowSurface(window_);
   if (surface == nullptr) return false;
   if (surface != surface_ || surface->w != surface_w_ || surface->h != surface_h_) {
     surface_ = surface;
@@ -365,7 +413,7 @@ bool Video::take_surface() {
     map_colours(surface->format->format);
     area_ = shown_area(surface->w, surface->h, square_pixels_);
     if (sharp_surface_) sharp_drawing_.fit(area_, *surface->format);
-    SDL_FillRect(surface, nullptr, colours_[0]);
+    sdl().FillRect(surface, nullptr, colours_[0]);
     redraw_all_ = true;
   }
   return true;
@@ -373,23 +421,25 @@ bool Video::take_surface() {
 
 void Video::close_window() {
   sharp_.reset();
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (lost_display) return;
+  if (texture_ != nullptr) sdl().DestroyTexture(texture_);
+  if (renderer_ != nullptr) sdl().DestroyRenderer(renderer_);
+  if (window_ != nullptr) sdl().DestroyWindow(window_);
+  sdl().QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void Video::present(ports::PagePixels pixels) {
+  if (lost_display) return;
   if (renderer_ == nullptr) {
     present_on_surface(pixels);
     return;
   }
   void* locked = nullptr;
   int pitch = 0;
-  if (SDL_LockTexture(texture_, nullptr, &locked, &pitch) == 0) {
+  if (sdl().LockTexture(texture_, nullptr, &locked, &pitch) == 0) {
     draw_scaled(pixels, colours_, static_cast<std::uint8_t*>(locked), pitch,
                 {0, 0, ports::page_width, ports::page_height}, 0, ports::page_height);
-    SDL_UnlockTexture(texture_);
+    sdl().UnlockTexture(texture_);
   }
   std::memcpy(shown_.data(), pixels.data(), ports::page_pixels);
   repaint();
@@ -399,7 +449,7 @@ void Video::present(ports::PagePixels pixels) {
 // and sent to the display as one band.
 void Video::present_on_surface(ports::PagePixels pixels) {
   if (!take_surface()) return;
-  if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;
+  if (SDL_MUSTLOCK(surface_) && sdl().LockSurface(surface_) != 0) return;
   std::array<SDL_Rect, ports::page_height> bands;
   int count = 0;
   const auto changed = [&](int row) {
@@ -414,12 +464,12 @@ void Video::present_on_surface(ports::PagePixels pixels) {
     if (bottom > top) bands[count++] = {area_.x, area_.y + top, area_.w, bottom - top};
     row = end;
   }
-  if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+  if (SDL_MUSTLOCK(surface_)) sdl().UnlockSurface(surface_);
   std::memcpy(shown_.data(), pixels.data(), ports::page_pixels);
   if (redraw_all_) {
-    SDL_UpdateWindowSurface(window_);
+    sdl().UpdateWindowSurface(window_);
   } else if (count > 0) {
-    SDL_UpdateWindowSurfaceRects(window_, bands.data(), count);
+    sdl().UpdateWindowSurfaceRects(window_, bands.data(), count);
   }
   redraw_all_ = false;
 }
@@ -444,16 +494,16 @@ SDL_Point Video::draw_page_rows(ports::PagePixels pixels, int first, int end) {
 // uncovered.
 void Video::repaint() {
   if (renderer_ == nullptr) {
-    SDL_UpdateWindowSurface(window_);
+    sdl().UpdateWindowSurface(window_);
     return;
   }
   fill_borders();
   if (sharp_) {
     sharp_->copy(texture_, area_);
   } else {
-    SDL_RenderCopy(renderer_, texture_, nullptr, &area_);
+    sdl().RenderCopy(renderer_, texture_, nullptr, &area_);
   }
-  SDL_RenderPresent(renderer_);
+  sdl().RenderPresent(renderer_);
 }
 
 // Only the letterbox bars are cleared: a page that fills the window is
@@ -461,16 +511,16 @@ void Video::repaint() {
 void Video::fill_borders() {
   int w = 0;
   int h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  sdl().GetRendererOutputSize(renderer_, &w, &h);
   const SDL_Rect bars[] = {
       {0, 0, w, area_.y},
       {0, area_.y + area_.h, w, h - area_.y - area_.h},
       {0, area_.y, area_.x, area_.h},
       {area_.x + area_.w, area_.y, w - area_.x - area_.w, area_.h},
   };
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  sdl().SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   for (const SDL_Rect& bar : bars) {
-    if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
+    if (bar.w > 0 && bar.h > 0) sdl().RenderFillRect(renderer_, &bar);
   }
 }
 

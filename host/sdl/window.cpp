@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "host/sdl/monotonic_clock.h"
+#include "host/sdl/sdl_library.h"
 
 namespace gb::host {
 
@@ -14,13 +15,15 @@ Window::Window(const WindowOptions& options, console::KeyBuffer& keys)
       input_(keys, video_, stats_),
       terminal_(input_) {
   // A stop signal posts the quit event that wakes the window's event wait;
-  // one is enough, the window stays closing.
+  // one is enough, the window stays closing.  Posting talks to the display,
+  // so a stop that is the display's loss posts nothing: the wait ends at its
+  // timeout.
   stop_signals_.emplace();
   signal_watch_ = std::thread([&signals = *stop_signals_] {
-    if (signals.wait()) {
+    if (signals.wait() && !Video::display_lost()) {
       SDL_Event quit{};
       quit.type = SDL_QUIT;
-      SDL_PushEvent(&quit);
+      sdl().PushEvent(&quit);
     }
   });
 }

@@ -15,6 +15,7 @@
 #include "host/sdl/sdl_keys.h"
 #include "host/stop_signals.h"
 #include "host/user_folders.h"
+#include "host/sdl/sdl_library.h"
 
 namespace gb::host {
 
@@ -66,14 +67,14 @@ bool WindowInput::take_events_until(std::int64_t slot_ns) {
       timeout_ms = std::min(timeout_ms, static_cast<int>((*repeat - now + ns_per_ms - 1) / ns_per_ms));
     }
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, timeout_ms) == 1) handle_event(event);
+    if (sdl().WaitEventTimeout(&event, timeout_ms) == 1) handle_event(event);
   }
   return !closing();
 }
 
 void WindowInput::pump_events() {
   SDL_Event event;
-  while (SDL_PollEvent(&event) == 1) handle_event(event);
+  while (sdl().PollEvent(&event) == 1) handle_event(event);
   buffer_gamepad_repeats();
 }
 
@@ -150,15 +151,15 @@ void WindowInput::throw_if_quit() const {
 
 void WindowInput::wait_key() {
   keys_.clear();
-  SDL_PumpEvents();
-  SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
+  sdl().PumpEvents();
+  sdl().FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
   // Any key that gives a key event answers, whether or not a script plays.
   const bool live = live_keys_;
   live_keys_ = false;
   SDL_Event event;
   while (!closing()) {
     save_screenshot_asked();
-    if (SDL_WaitEvent(&event) != 1 || handle_event(event)) break;
+    if (sdl().WaitEvent(&event) != 1 || handle_event(event)) break;
   }
   live_keys_ = live;
 }
