@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -94,19 +96,39 @@ int rename_over(const std::string& name, const std::filesystem::path& target) {
   return error;
 }
 
+// Removes the temporary files beside the target that write-backs killed on
+// the way left (where the file system cannot write a file unnamed): each is
+// named after the process that made it, and one whose process is gone will
+// never be taken over, so that they would pile up from run to run.
+void remove_left_temporaries(const std::filesystem::path& folder, const std::string& prefix) {
+#ifndef _WIN32
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    const std::string_view digits = std::string_view(name).substr(std::min(prefix.size(), name.size()));
+    if (!name.starts_with(prefix) || digits.empty() || digits.size() > 9 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      continue;
+    const auto pid = static_cast<pid_t>(std::stol(std::string(digits)));
+    if (pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH) ::unlink(it->path().c_str());
+  }
+#endif
+}
+
 // The text in a new file beside the target, renamed over it: a crash leaves
 // the old file or the new one, never half of one.  The new file is written
 // unnamed where the file system can (O_TMPFILE), so that a write-back killed
 // on the way leaves nothing behind, and is given its name only once whole.
-// That name is this process's own, so that one a killed run left is taken
-// over rather than added to.  The new file keeps the old one's permissions;
+// That name is this process's own; those that killed runs left are removed
+// first.  The new file keeps the old one's permissions;
 // a first one gets the usual.  0 or the errno.
 int replace_file(const std::filesystem::path& target, std::string_view text) {
   struct stat old {};
   const mode_t mode = ::stat(target.string().c_str(), &old) == 0 ? old.st_mode & 07777 : 0644;
   const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-  const std::string name =
-      (folder / ("." + target.filename().string() + "." + std::to_string(::getpid()))).string();
+  const std::string prefix = "." + target.filename().string() + ".";
+  remove_left_temporaries(folder, prefix);
+  const std::string name = (folder / (prefix + std::to_string(::getpid()))).string();
 #ifdef O_TMPFILE
   if (const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600); fd >= 0) {
     int error = write_new(fd, text, mode);

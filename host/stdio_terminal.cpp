@@ -11,6 +11,16 @@
 
 namespace gb::host {
 
+void StdioTerminal::write(std::string_view bytes) {
+  // A failure has nobody left to tell: the output is closed or a full device.
+  write_whole(STDOUT_FILENO, bytes);
+}
+
+bool StdioTerminal::input_is_console() { return ::isatty(STDIN_FILENO) == 1; }
+
+bool StdioTerminal::output_is_console() { return ::isatty(STDOUT_FILENO) == 1; }
+
+#ifndef _WIN32
 namespace {
 
 // One byte from standard input; false at end of input or on a read error.
@@ -25,16 +35,6 @@ bool read_one_byte() {
 
 }  // namespace
 
-void StdioTerminal::write(std::string_view bytes) {
-  // A failure has nobody left to tell: the output is closed or a full device.
-  write_whole(STDOUT_FILENO, bytes);
-}
-
-bool StdioTerminal::input_is_console() { return ::isatty(STDIN_FILENO) == 1; }
-
-bool StdioTerminal::output_is_console() { return ::isatty(STDOUT_FILENO) == 1; }
-
-#ifndef _WIN32
 void StdioTerminal::wait_key() {
   termios saved{};
   if (::tcgetattr(STDIN_FILENO, &saved) != 0) {

@@ -26,13 +26,7 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 int wake_pipe[2] = {-1, -1};
 int users = 0;  // the StopSignals that exist; the first installs the handler
 
-extern "C" void gb_on_stop_signal(int) {
-  const int saved_errno = errno;
-  stop_signalled = true;
-  const char byte = 's';
-  [[maybe_unused]] const ssize_t n = ::write(wake_pipe[1], &byte, 1);
-  errno = saved_errno;
-}
+extern "C" void gb_on_stop_signal(int) { StopSignals::request(); }
 
 }  // namespace
 
@@ -60,6 +54,14 @@ StopSignals::~StopSignals() {
 }
 
 bool StopSignals::requested() { return stop_signalled; }
+
+void StopSignals::request() {
+  const int saved_errno = errno;
+  stop_signalled = true;
+  const char byte = 's';
+  [[maybe_unused]] const ssize_t n = ::write(wake_pipe[1], &byte, 1);
+  errno = saved_errno;
+}
 
 int StopSignals::stop_fd() { return wake_pipe[0]; }
 

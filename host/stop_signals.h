@@ -25,6 +25,9 @@ class StopSignals {
   StopSignals& operator=(const StopSignals&) = delete;
 
   static bool requested();
+  // Asks for the end as a stop signal does, for a cause that is not a signal
+  // (the window's display went away).  Safe in a signal handler.
+  static void request();
   // Readable for good once a stop signal came (or end_waiting() was called:
   // requested() tells them apart); -1 while no StopSignals exists.  Not on
   // Windows, whose writes need not give up for a stop.

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <filesystem>
@@ -191,6 +194,55 @@ TEST(Settings, TheWriteBackGoesThroughALinkToItsTarget) {
   // Nothing but the file is left beside the target or the link.
   for (const char* folder : {"dotfiles", "config/gravelbouncer"})
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path(folder)), fs::directory_iterator()), 1) << folder;
+}
+
+// A write-back killed half-way (here by the file-size limit's signal, in a
+// child) leaves the old file and nothing beside it, so that no temporary
+// file piles up from one killed run to the next.
+TEST(Settings, AKilledWriteBackLeavesNothingBehind) {
+  TempDir dir;
+  const std::string path = dir.write("settings.ini", "scale = 2\n");
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    SettingsFile file(path);
+    file.set("scale", "3");
+    file.set("note", std::string(8192, 'x'));  // longer than the limit
+    const rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, SIG_DFL);
+    file.write();
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "not killed in the write: " << status;
+  EXPECT_EQ(read_file(path), "scale = 2\n");
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path("")))
+    left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"settings.ini"});
+}
+
+// Where the file system cannot write a file unnamed, a killed write-back
+// leaves its named temporary: the next write-back removes those whose
+// process is gone, and leaves a running one's and every other file.
+TEST(Settings, TheWriteBackRemovesTheTemporariesOfKilledOnes) {
+  TempDir dir;
+  const std::string path = dir.write("settings.ini", "scale = 2\n");
+  dir.write(".settings.ini.999999999", "scale = 4\n");  // past any process number
+  const std::string running = ".settings.ini." + std::to_string(::getppid());
+  dir.write(running, "scale = 5\n");
+  dir.write(".settings.ini.bak", "scale = 6\n");
+  SettingsFile file(path);
+  file.set("scale", "3");
+  ASSERT_TRUE(file.write());
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path("")))
+    left.push_back(entry.path().filename().string());
+  std::vector<std::string> kept = {".settings.ini.bak", running, "settings.ini"};
+  std::sort(left.begin(), left.end());
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(left, kept);
 }
 
 // A folder that takes no new file: the settings file is named, not a

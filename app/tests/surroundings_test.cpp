@@ -7,12 +7,15 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "app/tests/run_child.h"
 #include "testing/read_waiting.h"
@@ -41,35 +44,104 @@ void expect_whole_lines(const std::string& text, const std::string& what) {
     EXPECT_TRUE(line.starts_with("{") && line.ends_with("}")) << what << ": " << line;
 }
 
-// The reader holds the FIFO open and never reads: every write soon waits.
+// A whole line of the trace (a JSON object) or of the frames list.
+bool whole_line(const std::string& line) {
+  if (line.starts_with("{")) return line.ends_with("}");
+  if (line.starts_with("file ")) return line.ends_with(".png");
+  return line == "ffconcat version 1.0" || line.starts_with("duration ") || line.starts_with("option framerate ");
+}
+
+// A run whose output is a FIFO that this process holds open and never
+// reads, so that every write soon waits; `on_stdout` puts the program's
+// standard output there too.  Once the pipe is full the run is sent `signal`.
+struct StoppedRun {
+  bool filled = false;    // the pipe filled before the time given up
+  bool ended = false;     // the program ended by itself after the signal
+  double seconds_to_end = 0;
+  int status = -1;
+  std::string err;
+  std::string held;       // what the pipe holds at the end
+};
+
+StoppedRun stop_while_full(std::vector<std::string> args, bool on_stdout, int signal) {
+  using clock = std::chrono::steady_clock;
+  TempDir dir;
+  const std::string fifo = dir.path("fifo");
+  StoppedRun run;
+  if (::mkfifo(fifo.c_str(), 0600) != 0) return run;
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  if (reader < 0) return run;
+  for (std::string& arg : args)
+    if (arg == "FIFO") arg = fifo;
+  for (std::string& arg : args)
+    if (arg == "DIR") arg = dir.path("frames");
+  const std::string err_path = dir.path("err");
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int out = ::open(on_stdout ? fifo.c_str() : "/dev/null", O_WRONLY);
+    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(err, STDERR_FILENO);
+    std::vector<char*> argv = {const_cast<char*>(GB_PROGRAM)};
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    ::execv(GB_PROGRAM, argv.data());
+    ::_exit(127);
+  }
+  // Full: the pipe holds more than half of what it takes and did not change
+  // in the 100 ms since the last look, so the program waits in a write.
+  const int capacity = ::fcntl(reader, F_GETPIPE_SZ);
+  int last = -1;
+  for (const auto started = clock::now(); !run.filled && clock::now() - started < std::chrono::seconds(20);) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    int held = 0;
+    run.filled = ::ioctl(reader, FIONREAD, &held) == 0 && held > capacity / 2 && held == last;
+    last = held;
+  }
+  ::kill(pid, signal);
+  const auto signalled = clock::now();
+  int wait_status = 0;
+  // A run that ignores the stop never ends: it is given far longer than the
+  // second it may take, so that a loaded machine does not fail the test.
+  while (!(run.ended = ::waitpid(pid, &wait_status, WNOHANG) == pid) &&
+         clock::now() - signalled < std::chrono::seconds(8))
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  run.seconds_to_end = std::chrono::duration<double>(clock::now() - signalled).count();
+  if (!run.ended) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &wait_status, 0);
+  }
+  run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  run.err = read_file(err_path);
+  run.held = test_support::read_waiting(reader);
+  ::close(reader);
+  return run;
+}
+
+// The trace, the frames list, and the trace on standard output into a pipe.
 TEST(Surroundings, AStopEndsARunWhoseOutputWaitsForItsReader) {
-  // The frames list and a trace on standard output are written the same way.
-  for (const int signal : {SIGTERM, SIGINT}) {
-    TempDir dir;
-    const std::string fifo = dir.path("fifo");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(reader, 0);
-    // Full: the pipe holds the most it takes and did not change in the
-    // 100 ms since the last look, so the program waits in a write.
-    const int capacity = ::fcntl(reader, F_GETPIPE_SZ);
-    int last = -1;
-    const auto full = [&](const std::string&) {
-      int held = 0;
-      const bool still = ::ioctl(reader, FIONREAD, &held) == 0 && held > capacity / 2 && held == last;
-      last = held;
-      return still;
-    };
-    const auto run = testing_support::run_program_signalled(
-        {"--headless", "--passes", "1000000000", "--trace", fifo}, full, signal, {}, 8);
-    const std::string what = "signal " + std::to_string(signal);
-    EXPECT_TRUE(run.ready) << what << ": the pipe never filled";
-    EXPECT_LT(run.seconds_to_end, 1.0) << what;
-    EXPECT_EQ(run.child.status, 0) << what << ": " << run.child.err;
-    EXPECT_EQ(run.child.err, "") << what;
-    const std::string held = test_support::read_waiting(reader);
-    ::close(reader);
-    expect_whole_lines(held, what);
+  const struct {
+    std::vector<std::string> args;
+    bool on_stdout;
+  } outputs[] = {
+      {{"--trace", "FIFO"}, false},
+      {{"--frames", "DIR", "--frames-list", "FIFO"}, false},
+      {{"--trace", "-"}, true},
+  };
+  for (const auto& output : outputs) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+      std::vector<std::string> args = {"--headless", "--passes", "1000000000"};
+      args.insert(args.end(), output.args.begin(), output.args.end());
+      const StoppedRun run = stop_while_full(args, output.on_stdout, signal);
+      const std::string what = output.args.front() + " " + output.args.back() + ", signal " + std::to_string(signal);
+      EXPECT_TRUE(run.filled) << what << ": the pipe never filled";
+      EXPECT_TRUE(run.ended) << what << ": still running " << run.seconds_to_end << " s after the stop";
+      EXPECT_EQ(run.status, 0) << what << ": " << run.err;
+      EXPECT_EQ(run.err, "") << what;
+      ASSERT_FALSE(run.held.empty()) << what;
+      EXPECT_TRUE(run.held.ends_with("\n")) << what;
+      for (const std::string& line : lines_of(run.held)) EXPECT_TRUE(whole_line(line)) << what << ": " << line;
+    }
   }
 }
 

@@ -118,6 +118,34 @@ TEST(Window, ARecordingReplaysHeadlessAsItWasPlayed) {
   EXPECT_EQ(read_file(dir.path("replay.jsonl")), read_file(dir.path("window.jsonl")));
 }
 
+// The X server goes away while the game plays (it ended, or the ssh tunnel
+// that carried it closed): the run ends as a stop signal ends it, with the
+// recording's end and the screenshot, and says why.
+TEST(Window, ALostDisplayEndsTheRunAsAStopDoes) {
+  if (!has_xvfb()) GTEST_SKIP() << "no Xvfb";
+  TempDir dir;
+  const std::string trace = dir.path("trace.jsonl");
+  const std::string record = dir.path("record.keys");
+  const std::string shot = dir.path("shot.png");
+  const std::string play = dir.write(
+      "play.sh",
+      "\"$1\" --no-sound --passes 100000 --trace \"$2\" --record \"$3\" --screenshot \"$4\" & pid=$!\n"
+      "for i in $(seq 400); do [ \"$(cat \"$2\" 2>/dev/null | grep -c '\"end\":\"shown\"')\" -ge 5 ] && break; sleep 0.05; done\n"
+      "kill $XVFB_PID\n"
+      "for i in $(seq 200); do kill -0 $pid 2>/dev/null || break; sleep 0.05; done\n"
+      "kill -9 $pid 2>/dev/null\n"
+      "wait $pid\n");
+  const ChildResult played = run_window({"/bin/sh", play, GB_PROGRAM, trace, record, shot});
+  ASSERT_NE(played.status, 125) << "no virtual X server";
+  EXPECT_EQ(played.status, 0) << played.err;
+  EXPECT_EQ(played.err, "gravelbouncer: the connection to the X display was lost; ending the run\n");
+  const std::vector<std::string> recorded = testing_support::lines_of(read_file(record));
+  ASSERT_FALSE(recorded.empty());
+  EXPECT_TRUE(recorded.back().starts_with("end ")) << recorded.back();
+  EXPECT_EQ(read_file(shot).substr(0, 4), "\x89PNG");
+  EXPECT_TRUE(read_file(trace).ends_with("]]}}\n"));
+}
+
 // What a stop leaves of a trace: whole lines, up to the last pass that ended.
 // A stop that finds the game waiting for room in the sound queue ends the
 // pass there, so the entries that pass queued may follow the last pass line.

@@ -31,6 +31,10 @@ HOST_INTERFACES = {
     "host/sdl": {"window.h", "audio.h", "quiet_libraries.h"},
     "host/web": {"page_display.h", "page_input.h", "page_sound.h", "page_signal.h", "memory_file.h"},
     "host/headless": {"headless_display.h", "rendered_speaker.h"},
+    # The Windows forms of the shared host parts: the toolchain puts
+    # posix_files.h before every source itself, and nothing outside the folder
+    # includes any of it.
+    "host/windows": set(),
 }
 
 # What a host may see of the console besides its ports.
@@ -134,9 +138,13 @@ PLANTS = [
     ("app/window_run.cpp", "host/sdl/video.h", True),
     ("bench/window_cost.cpp", "host/sdl/window_input.h", True),
     ("app/play.cpp", "testing/temp_dir.h", True),
+    ("app/main.cpp", "host/windows/wide_path.h", True),
+    ("app/tests/windows_settings_test.cpp", "host/windows/posix_files.h", True),
+    ("host/file_identity.cpp", "host/windows/wide_path.h", True),
     ("app/window_run.cpp", "host/sdl/window.h", False),
     ("host/sdl/window.cpp", "host/sdl/video.h", False),
     ("host/sdl/tests/window_test.cpp", "host/sdl/video.h", False),
+    ("host/windows/file_identity_windows.cpp", "host/windows/wide_path.h", False),
     ("host/web/page_input.cpp", "console/key_buffer.h", False),
     ("game/loop.cpp", "console/screen.h", False),
     ("bench/window_cost.cpp", "testing/virtual_pad.h", False),

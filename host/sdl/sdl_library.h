@@ -10,6 +10,13 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+// SDL_syswm.h brings in windows.h on Windows, whose CreateWindow macro would
+// rename the member that holds SDL_CreateWindow.  The host never calls
+// Windows' own CreateWindow.
+#ifdef CreateWindow
+#undef CreateWindow
+#endif
+
 namespace gb::host {
 
 #define GB_SDL_FUNCTIONS(F) \

@@ -7,14 +7,17 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "host/report.h"
 #include "host/sdl/monotonic_clock.h"
 #include "host/sdl/sdl_library.h"
+#include "host/stop_signals.h"
 
 namespace gb::host {
 
@@ -115,8 +118,47 @@ void shown_size(SDL_Window* window, int& w, int& h) {
   }
   ::dlclose(x11);
 }
+
+// Xlib's answer to a lost connection (the X server ended, the ssh tunnel
+// closed) is its own line on standard error and exit(1) from inside SDL: no
+// recording's end, no screenshot.  Where Xlib lets a program end by itself
+// instead (XSetIOErrorExitHandler, libX11 1.8), the loss ends the run as a
+// stop signal does.  From then on the window makes no call that waits for
+// the server (hiding it waits for the server's word that it is hidden, for
+// ever), and leaves the rest to the process's end.
+std::atomic<bool> lost_display{false};
+
+extern "C" int gb_on_lost_display(Display*) {
+  static bool told = false;
+  if (!std::exchange(told, true)) report("the connection to the X display was lost; ending the run");
+  return 0;
+}
+
+extern "C" void gb_end_on_lost_display(Display*, void*) {
+  lost_display = true;
+  StopSignals::request();
+}
+
+void end_run_on_lost_display(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (sdl().GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+  void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (x11 == nullptr) return;
+  using SetExitHandler = void (*)(Display*, void (*)(Display*, void*), void*);
+  using SetHandler = int (*(*)(int (*)(Display*)))(Display*);
+  const auto set_exit_handler = reinterpret_cast<SetExitHandler>(::dlsym(x11, "XSetIOErrorExitHandler"));
+  const auto set_handler = reinterpret_cast<SetHandler>(::dlsym(x11, "XSetIOErrorHandler"));
+  if (set_exit_handler != nullptr && set_handler != nullptr) {
+    set_handler(gb_on_lost_display);
+    set_exit_handler(info.info.x11.display, gb_end_on_lost_display, nullptr);
+  }
+  ::dlclose(x11);
+}
 #else
 void shown_size(SDL_Window*, int&, int&) {}
+void end_run_on_lost_display(SDL_Window*) {}
+constexpr bool lost_display = false;
 #endif
 
 std::string size_text(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
@@ -223,6 +265,8 @@ Video::Video(const WindowOptions& options) : square_pixels_(options.square_pixel
 
 Video::~Video() { close_window(); }
 
+bool Video::display_lost() { return lost_display; }
+
 void Video::open_window(const WindowOptions& options) {
   const int scale = options.scale > 0 ? options.scale : fitting_scale(square_pixels_);
   const int w = ports::page_width * scale;
@@ -233,6 +277,7 @@ void Video::open_window(const WindowOptions& options) {
   window_ = sdl().CreateWindow("GRAVELBOUNCER", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                              flags);
   if (window_ == nullptr) sdl_failed();
+  end_run_on_lost_display(window_);
   start_w_ = w;
   start_h_ = h;
   // The window system answers a fullscreen request in its own time.
@@ -299,7 +344,9 @@ void Video::check_fullscreen() {
          size_text(screen.w, screen.h) + " screen); playing in the window, Alt+Enter asks again");
 }
 
-void Video::hide() { sdl().HideWindow(window_); }
+void Video::hide() {
+  if (!lost_display) sdl().HideWindow(window_);
+}
 
 // Entering the mode makes every page black; it is shown black at once.
 void Video::show_black() {
@@ -374,6 +421,7 @@ bool Video::take_surface() {
 
 void Video::close_window() {
   sharp_.reset();
+  if (lost_display) return;
   if (texture_ != nullptr) sdl().DestroyTexture(texture_);
   if (renderer_ != nullptr) sdl().DestroyRenderer(renderer_);
   if (window_ != nullptr) sdl().DestroyWindow(window_);
@@ -381,6 +429,7 @@ void Video::close_window() {
 }
 
 void Video::present(ports::PagePixels pixels) {
+  if (lost_display) return;
   if (renderer_ == nullptr) {
     present_on_surface(pixels);
     return;

@@ -55,6 +55,10 @@ class Video {
   Video(const Video&) = delete;
   Video& operator=(const Video&) = delete;
 
+  // The connection to the display went away: the run is ending as on a stop
+  // signal, and nothing may call into the window system any more.
+  static bool display_lost();
+
   // The screen goes back to the program's starter: the window goes away.
   void hide();
   void show_black();

@@ -15,10 +15,12 @@ Window::Window(const WindowOptions& options, console::KeyBuffer& keys)
       input_(keys, video_, stats_),
       terminal_(input_) {
   // A stop signal posts the quit event that wakes the window's event wait;
-  // one is enough, the window stays closing.
+  // one is enough, the window stays closing.  Posting talks to the display,
+  // so a stop that is the display's loss posts nothing: the wait ends at its
+  // timeout.
   stop_signals_.emplace();
   signal_watch_ = std::thread([&signals = *stop_signals_] {
-    if (signals.wait()) {
+    if (signals.wait() && !Video::display_lost()) {
       SDL_Event quit{};
       quit.type = SDL_QUIT;
       sdl().PushEvent(&quit);

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The program is a windowed one, so that a double-click opens no console.
-// Started from a console (cmd, PowerShell), it takes that console for the
-// standard streams that the console did not already hand it as a file or a
-// pipe, so that --help, the messages and `--trace -` reach the terminal.
-// Linked into the program alone, it runs before main.
+// Started from a console (cmd, PowerShell), it attaches to that console, so
+// that Ctrl+C and Ctrl+Break there stop it as they stop a console program,
+// even where every standard stream is redirected to a file or a pipe.  It
+// takes the console for the standard streams it was not handed, so that
+// --help, the messages and `--trace -` reach the terminal.  Linked into the
+// program alone, it runs before main.
 #include <windows.h>
 
 #include <fcntl.h>
@@ -35,7 +37,7 @@ struct ParentConsole {
     const bool in = has_handle(STD_INPUT_HANDLE);
     const bool out = has_handle(STD_OUTPUT_HANDLE);
     const bool err = has_handle(STD_ERROR_HANDLE);
-    if ((in && out && err) || !AttachConsole(ATTACH_PARENT_PROCESS)) return;
+    if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;  // no console to stop it from
     if (!in) take_console(STD_INPUT_HANDLE, 0, L"CONIN$");
     if (!out) take_console(STD_OUTPUT_HANDLE, 1, L"CONOUT$");
     if (!err) take_console(STD_ERROR_HANDLE, 2, L"CONOUT$");

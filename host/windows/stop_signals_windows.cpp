@@ -25,8 +25,7 @@ int users = 0;  // the StopSignals that exist; the first sets the handler
 constexpr DWORD close_grace_ms = 4500;
 
 BOOL WINAPI on_console_event(DWORD event) {
-  stop_signalled = true;
-  SetEvent(stop_event);
+  StopSignals::request();
   if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT)
     WaitForSingleObject(finished_event, close_grace_ms);
   return TRUE;
@@ -61,6 +60,11 @@ StopSignals::~StopSignals() {
 }
 
 bool StopSignals::requested() { return stop_signalled; }
+
+void StopSignals::request() {
+  stop_signalled = true;
+  SetEvent(stop_event);
+}
 
 bool StopSignals::wait() {
   const HANDLE events[] = {stop_event, end_event};
