@@ -41,6 +41,13 @@ constexpr std::array<Wide, widest_power_of_ten + 1> powers_of_ten = [] {
   return p;
 }();
 
+constexpr int widest_narrow_power_of_ten = 19;
+constexpr std::array<std::uint64_t, widest_narrow_power_of_ten + 1> narrow_powers_of_ten = [] {
+  std::array<std::uint64_t, widest_narrow_power_of_ten + 1> p{};
+  for (std::size_t i = 0; i < p.size(); ++i) p[i] = static_cast<std::uint64_t>(powers_of_ten[i]);
+  return p;
+}();
+
 // A bound on the bits of 10^n (log2 10 < 3.322).
 constexpr int bits_of_power_of_ten(int n) { return n * 3322 / 1000 + 1; }
 
@@ -75,21 +82,63 @@ bool fits_wide(const ReadBackInterval& r, int k) {
          27 + scale_up <= 126 && scale_down <= 126;
 }
 
-// The digits d nearest to the value with d × 10^k reading back as it, if any.
-bool digits_at(const ReadBackInterval& r, int k, std::uint64_t& found) {
-  const Wide up = (Wide{1} << std::max(r.unit, 0)) * powers_of_ten[std::max(-k, 0)];
-  const Wide down = (Wide{1} << std::max(-r.unit, 0)) * powers_of_ten[std::max(k, 0)];
-  const Wide low = r.low * up;
-  const Wide high = r.high * up;
-  const Wide first = low / down + (low % down != 0 || !r.ends_included ? 1 : 0);
-  const Wide last = high / down - (high % down == 0 && !r.ends_included ? 1 : 0);
+// A divisor 10^ten × 2^shift that fits in 64 bits.  Its power of two
+// divides as a shift, so that only the power of ten is a division, and
+// none where it is 1, as it is for most of the game's values.
+struct NarrowDivisor {
+  std::uint64_t value;
+  std::uint64_t ten;
+  int shift;
+};
+std::uint64_t quotient(std::uint64_t x, const NarrowDivisor& d) {
+  return d.ten == 1 ? x >> d.shift : (x >> d.shift) / d.ten;
+}
+std::uint64_t divisor_value(const NarrowDivisor& d) { return d.value; }
+Wide quotient(Wide x, Wide d) { return x / d; }
+Wide divisor_value(Wide d) { return d; }
+
+// The digits d nearest to mid / down with d × down within low..high, if any.
+template <typename Unsigned, typename Divisor>
+bool digits_between(Unsigned low, Unsigned mid, Unsigned high, const Divisor& down, bool ends_included,
+                    std::uint64_t& found) {
+  const Unsigned below = quotient(low, down), above = quotient(high, down);
+  const Unsigned size = divisor_value(down);
+  const Unsigned first = below + (low - below * size != 0 || !ends_included ? 1 : 0);
+  const Unsigned last = above - (high - above * size == 0 && !ends_included ? 1 : 0);
   if (first > last) return false;
-  const Wide scaled = r.mid * up;
-  Wide nearest = scaled / down;
-  const Wide twice_rest = scaled % down * 2;
-  if (twice_rest > down || (twice_rest == down && nearest % 2 == 1)) ++nearest;  // a tie to even
+  Unsigned nearest = quotient(mid, down);
+  const Unsigned twice_rest = (mid - nearest * size) * 2;
+  if (twice_rest > size || (twice_rest == size && nearest % 2 == 1)) ++nearest;  // a tie to even
   found = static_cast<std::uint64_t>(std::clamp(nearest, first, last));
   return true;
+}
+
+// 10^ten × 2^shift in 64 bits, if it stays below 2^bits.
+bool narrow_scale(int ten, int shift, int bits, NarrowDivisor& scale) {
+  if (ten > widest_narrow_power_of_ten || shift >= bits) return false;
+  const std::uint64_t power = narrow_powers_of_ten[static_cast<std::size_t>(ten)];
+  if (power >= std::uint64_t{1} << (bits - shift)) return false;
+  scale = {power << shift, power, shift};
+  return true;
+}
+
+// The digits d nearest to the value with d × 10^k reading back as it, if any.
+bool digits_at(const ReadBackInterval& r, int k, std::uint64_t& found) {
+  const int up_shift = std::max(r.unit, 0), up_ten = std::max(-k, 0);
+  const int down_shift = std::max(-r.unit, 0), down_ten = std::max(k, 0);
+  // The values that the game keeps are small enough for 64 bits: an
+  // interval end is under 2^27, so times a scale up under 2^37 fits, and
+  // twice a rest under 2^63 does.  There each step is an instruction or
+  // two, not a call to a long 128-bit routine: the same digits, much sooner.
+  NarrowDivisor up{}, down{};
+  if (narrow_scale(up_ten, up_shift, 37, up) && narrow_scale(down_ten, down_shift, 63, down)) {
+    const auto narrow = [](Wide w) { return static_cast<std::uint64_t>(w); };
+    return digits_between(narrow(r.low) * up.value, narrow(r.mid) * up.value, narrow(r.high) * up.value, down,
+                          r.ends_included, found);
+  }
+  const Wide wide_up = (Wide{1} << up_shift) * powers_of_ten[static_cast<std::size_t>(up_ten)];
+  const Wide wide_down = (Wide{1} << down_shift) * powers_of_ten[static_cast<std::size_t>(down_ten)];
+  return digits_between(r.low * wide_up, r.mid * wide_up, r.high * wide_up, wide_down, r.ends_included, found);
 }
 
 // The shortest digits come from the largest power of ten at which some digits

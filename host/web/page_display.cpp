@@ -11,6 +11,10 @@ namespace {
 
 // How long a replay runs before it gives the browser a turn.
 constexpr double replay_slice_ms = 100;
+// Reading the browser's clock is a call out of the program that costs as
+// much as a light pass: a replay reads it once in this many shown passes,
+// some 0.1 ms of play at a replay's speed.
+constexpr int passes_per_clock_reading = 32;
 
 EM_JS(void, page_draw, (const std::uint32_t* rgba), {
   gbPage.draw(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4));
@@ -67,6 +71,8 @@ void ReplayDisplay::set_graphics_mode(bool graphics) {
 void ReplayDisplay::show(ports::PagePixels pixels) {
   shown_ = pixels;
   clock_.advance_frame();
+  if (++unclocked_passes_ < passes_per_clock_reading) return;
+  unclocked_passes_ = 0;
   const double now = page_now();
   if (yielded_ms_ == 0) yielded_ms_ = now;
   if (now - yielded_ms_ < replay_slice_ms) return;

@@ -55,6 +55,7 @@ class ReplayDisplay final : public ports::Display {
   // is drawn from there, never copied at every pass.
   std::optional<ports::PagePixels> shown_;
   double yielded_ms_ = 0;
+  int unclocked_passes_ = 0;
 };
 
 }  // namespace gb::host

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Plays the web page in the machine's own Chromium, headless, against a
-// server on 127.0.0.1.  Also measures what the page costs: its size, its
-// load time and its frame pacing.  (Replays against the native runner:
-// replay_test.mjs.)
+// server on 127.0.0.1.  Also measures what the page costs: its load time
+// and its frame pacing.  (Replays against the native runner:
+// replay_test.mjs; the site's size: page_ui_test.mjs.)
 //
 //   node page_test.mjs SITE_DIR [--measure]
 //
@@ -10,7 +10,6 @@
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import zlib from "node:zlib";
 import { assert, canvasSummary, check, finish, launch, serve, waitCanvas } from "./page_harness.mjs";
 
 const [siteArg, ...flags] = process.argv.slice(2);
@@ -203,17 +202,6 @@ async function measureLoad(browser, base) {
   return { medianMs: times[2], worstMs: times[4] };
 }
 
-function siteSize() {
-  let total = 0;
-  const files = {};
-  for (const name of ["index.html", "replay.js", "gravelbouncer.js", "gravelbouncer.wasm"]) {
-    const gz = zlib.gzipSync(fs.readFileSync(path.join(siteDir, name)), { level: 9 }).length;
-    files[name] = gz;
-    total += gz;
-  }
-  return { files, totalGzipBytes: total };
-}
-
 const server = await serve(siteDir);
 const base = "http://127.0.0.1:" + server.address().port;
 const browser = await launch(work);
@@ -222,7 +210,7 @@ try {
   await runTimeError(browser, base);
   if (measuring) {
     const load = await measureLoad(browser, base);
-    console.log(JSON.stringify({ size: siteSize(), load, play: stats }, null, 2));
+    console.log(JSON.stringify({ load, play: stats }, null, 2));
   }
 } finally {
   await browser.close();

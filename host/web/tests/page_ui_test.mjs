@@ -576,27 +576,25 @@ async function loading(browser, base) {
 
 // ---- size ----------------------------------------------------------------------------
 
-// What a player's browser loads to play, the worker, the manifest and the
-// icons included; the licence and the README beside the page are documents
-// that the about page points to, and are counted apart.
+// Every file of the site, gzipped: what the worker keeps for play offline,
+// the manifest, the icons, and the licence and README that the about page
+// points to.
 const sizeLimit = 150 * 1024;
-const documents = ["LICENSE", "README.md"];
 function siteSize() {
   const files = {};
-  let total = 0, withDocuments = 0;
+  let total = 0;
   for (const name of fs.readdirSync(siteDir)) {
     const gz = zlib.gzipSync(fs.readFileSync(path.join(siteDir, name)), { level: 9 }).length;
     files[name] = gz;
-    withDocuments += gz;
-    if (!documents.includes(name)) total += gz;
+    total += gz;
   }
-  return { files, total, withDocuments };
+  return { files, total };
 }
 
-await check("the site is within 150 KB gzipped", async () => {
+await check("the whole site is within 150 KB gzipped", async () => {
   const size = siteSize();
   assert(size.total <= sizeLimit, size.total + " bytes: " + JSON.stringify(size.files));
-  return size.total + " bytes; " + size.withDocuments + " with the licence and the README";
+  return size.total + " bytes: " + JSON.stringify(size.files);
 });
 
 const server = await serve(siteDir);

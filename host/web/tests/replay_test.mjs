@@ -4,9 +4,10 @@
 // refusal; bad addresses and downloads are refused with a reason; an endless
 // replay holds its memory; watch mode plays a recording at real speed; a
 // recording saved in the page replays natively to the page's own trace.
-// With --measure, the passes per second of both, trace on, in one run.
+// Each check keeps screenshots of the page in SHOTS_DIR.  With --measure,
+// the passes per second of both, trace on, in one run.
 //
-//   node replay_test.mjs SITE_DIR GRAVELBOUNCER [--measure]
+//   node replay_test.mjs SITE_DIR GRAVELBOUNCER SHOTS_DIR [--measure]
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
@@ -15,12 +16,15 @@ import { fileURLToPath } from "node:url";
 import { assert, check, finish, launch, serve } from "./page_harness.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const [siteArg, nativeRunner, ...flags] = process.argv.slice(2);
+const [siteArg, nativeRunner, shotsArg, ...flags] = process.argv.slice(2);
 const siteDir = siteArg && path.resolve(siteArg);
-if (!siteDir || !nativeRunner) {
-  console.error("usage: node replay_test.mjs SITE_DIR GRAVELBOUNCER [--measure]");
+if (!siteDir || !nativeRunner || !shotsArg || shotsArg.startsWith("--")) {
+  console.error("usage: node replay_test.mjs SITE_DIR GRAVELBOUNCER SHOTS_DIR [--measure]");
   process.exit(2);
 }
+const shots = path.resolve(shotsArg);
+fs.mkdirSync(shots, { recursive: true });
+const shoot = (page, name) => page.screenshot({ path: path.join(shots, "replay-" + name + ".png") });
 const measuring = flags.includes("--measure");
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "gravelbouncer-replay-"));
 const fixtures = path.join(work, "fixtures");
@@ -144,6 +148,7 @@ async function sameAsNative(browser, base) {
       const native = runNative(name, 300);
       const page = await openPage(browser, base, "keys=" + url + "&passes=300&trace=1");
       const got = await pageOutcome(page);
+      await shoot(page, "hostile-" + path.basename(name, ".keys"));
       await page.close();
       if (native.status === 0) {
         assert(got.status === 0, name + ": the page ended with " + got.status + ": " + got.message);
@@ -172,7 +177,7 @@ async function sameAsNative(browser, base) {
     assert(got.title === "GRAVELBOUNCER done", "title " + got.title);
     sameText(got.trace, native.trace, "trace");
     const differing = await canvasAgainst(page, routes);
-    await page.screenshot({ path: path.join(work, "replay-page.png") });
+    await shoot(page, "last-page");
     await page.close();
     assert(differing === 0, differing + " channel values of the canvas differ from the native screenshot");
     return native.trace.split("\n").length - 1 + " lines";
@@ -221,6 +226,7 @@ async function refusals(browser, base) {
       const got = await pageOutcome(page, 30000);
       const seconds = (Date.now() - started) / 1000;
       const memory = await page.evaluate(() => typeof HEAPU8 === "undefined" ? 0 : HEAPU8.length);
+      await shoot(page, "refused-" + query.replace(/[^A-Za-z0-9]+/g, "-").replace(/^-|-$/g, ""));
       await page.close();
       assert(got.status === 2 && got.title === "GRAVELBOUNCER refused", query + ": not refused (" + got.status + ")");
       assert(got.message.startsWith("gravelbouncer: " + reason), query + ": " + JSON.stringify(got.message));
@@ -257,6 +263,7 @@ async function boundedMemory(browser, base) {
     const last = await memoryNow(page, session);
     const drawn = await page.evaluate(() => window.drawnPages) - drawnBefore;
     const status = await page.evaluate(() => gbPage.status);
+    await shoot(page, "endless-60s");
     await page.close();
     assert(status === null, "the replay ended with " + status);
     assert(drawn > 100, "only " + drawn + " pages drawn in 60 s: the replay stopped");
@@ -268,6 +275,7 @@ async function boundedMemory(browser, base) {
   await check("a kept trace stops the replay at its bound, on a whole line", async () => {
     const page = await openPage(browser, base, "keys=" + url + "&passes=1000000000000&trace=1");
     const got = await pageOutcome(page, 120000);
+    await shoot(page, "trace-bound");
     await page.close();
     assert(got.status === 1, "status " + got.status);
     assert(got.message === "gravelbouncer: trace: File too large", JSON.stringify(got.message));
@@ -302,7 +310,7 @@ async function watch(browser, base, url, name) {
   const sound = await page.evaluate(() => gbPage.soundOn);
   const endText = await page.evaluate(() => document.getElementById("ended").hidden ? null
                                                : document.getElementById("ended-text").textContent);
-  await page.screenshot({ path: path.join(work, name + "-watched.png") });
+  await shoot(page, "watched-" + path.basename(name, ".keys"));
   const shot = path.join(work, name + ".png");
   const native = runNative(name, null, ["--screenshot", shot]);
   const differing = await canvasAgainst(page, fixture(name + ".png", fs.readFileSync(shot)));
@@ -362,6 +370,7 @@ async function recordInPage(browser, base) {
     await new Promise((resolve) => setTimeout(resolve, 300));  // written whole
     const text = fs.readFileSync(path.join(downloads, file), "latin1");
     const trace = await page.evaluate(() => window.gravelbouncerTrace());
+    await shoot(page, "saved-recording");
     await page.close();
     const end = Number(/^end (\d+)\n$/m.exec(text)?.[1]);
     assert(end > 100 && text.endsWith("end " + end + "\n"), "the recording does not end with 'end N': " + text.slice(-80));
