@@ -160,8 +160,61 @@ Unrounded exact_sum(Extended a, Extended b, bool b_negative) {
   return exact;
 }
 
-Extended operator+(Extended a, Extended b) { return round_extended(exact_sum(a, b, b.negative())); }
-Extended operator-(Extended a, Extended b) { return round_extended(exact_sum(a, b, !b.negative())); }
+namespace {
+
+constexpr std::uint64_t below_24_bits = (std::uint64_t{1} << 40) - 1;
+
+// Most sums of the game are of two Singles, or of a Single and a small
+// integer: significands of at most 24 bits, with exponents close together.
+// When they are at most 39 places apart, every bit of the exact sum or
+// difference fits in 64, so that is the rounded result too, and the 128-bit
+// alignment and the rounding step can be left out.  The exponents are kept
+// away from both ends, so that the result is normal and finite.
+bool short_sum(Extended a, Extended b, bool b_negative, Extended& sum) {
+  std::uint64_t big = a.significand(), small = b.significand();
+  int exponent = a.biased_exponent(), small_exponent = b.biased_exponent();
+  if (((big | small) & below_24_bits) != 0 || (big >> 63) == 0 || (small >> 63) == 0) return false;
+  if (exponent < 64 || exponent > 0x7FFD || small_exponent < 64 || small_exponent > 0x7FFD) return false;
+  bool negative = a.negative();  // the sign of the larger magnitude
+  if (small_exponent > exponent || (small_exponent == exponent && small > big)) {
+    std::swap(big, small);
+    std::swap(exponent, small_exponent);
+    negative = b_negative;
+  }
+  const int distance = exponent - small_exponent;
+  if (distance > 39) return false;
+  small >>= distance;  // exact: its low 40 bits are zero
+  std::uint64_t bits = 0;
+  if (a.negative() == b_negative) {
+    bits = big + small;
+    if (bits < big) {  // a carry out of 64 bits; bit 0 is clear, so the shift is exact
+      bits = (bits >> 1) | (std::uint64_t{1} << 63);
+      ++exponent;
+    }
+  } else {
+    bits = big - small;
+    if (bits == 0) {  // x - x is +0
+      sum = Extended::from_bits(0, 0);
+      return true;
+    }
+    const int shift = std::countl_zero(bits);
+    bits <<= shift;
+    exponent -= shift;
+  }
+  sum = Extended::from_bits(static_cast<std::uint16_t>((negative ? 0x8000 : 0) | exponent), bits);
+  return true;
+}
+
+Extended sum_of(Extended a, Extended b, bool b_negative) {
+  Extended sum;
+  if (short_sum(a, b, b_negative, sum)) return sum;
+  return round_extended(exact_sum(a, b, b_negative));
+}
+
+}  // namespace
+
+Extended operator+(Extended a, Extended b) { return sum_of(a, b, b.negative()); }
+Extended operator-(Extended a, Extended b) { return sum_of(a, b, !b.negative()); }
 
 Unrounded exact_product(Extended a, Extended b) {
   const bool negative = a.negative() != b.negative();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "console/int_array.h"
 #include "console/random.h"
 #include "console/rounding.h"
+#include "console/round_step.h"
 #include "console/process.h"
 #include "console/ports/time.h"
 
@@ -148,6 +150,51 @@ TEST(InlineConversions, AgreeWithTheGeneralRounding) {
     SCOPED_TRACE(testing::Message() << std::hex << x.sign_exponent() << " " << x.significand());
     EXPECT_EQ(outcome([x] { return bits_of(Single(x)); }), outcome([x] { return bits_of(round_single(x)); }));
     EXPECT_EQ(outcome([x] { return round_int(x); }), outcome([x] { return detail::round_int_general(x); }));
+  }
+}
+
+// Sums and differences of short significands (every Single, small integers)
+// take a short path; against the general sum, bit for bit, on pairs around
+// its edges: exponents 39 and 40 places apart, carries out of 64 bits,
+// cancellation to +0 and to a few bits, signs, the ends of the exponent
+// range, and operands with more than 24 bits, which take the general path.
+TEST(Extended, ShortSumsAgreeWithTheGeneralSum) {
+  std::vector<Extended> values;
+  const float floats[] = {1.0f, 1.5f, 0.1f, 3.0f, 16777215.0f, 0.99999994f, 130.0f, 2.2f, 0x1.fffffep-1f};
+  for (int shift = -45; shift <= 45; shift += 1) {
+    for (const float f : floats) {
+      values.push_back(Extended(std::ldexp(f, shift)));
+      values.push_back(-Extended(std::ldexp(f, shift)));
+    }
+  }
+  for (const int i : {0, 1, 5, 10, 320, 16777216}) values.push_back(Extended(i));
+  values.push_back(Extended(FLT_MAX));
+  values.push_back(Extended(0x1p-149f));
+  values.push_back(Extended::from_bits(0x7FFD, 0x8000000000000000u));  // the top of the range
+  values.push_back(Extended::from_bits(0x7FFE, 0xFFFFFF0000000000u));
+  values.push_back(Extended::from_bits(0x0040, 0x8000000000000000u));  // the low end of the short path
+  values.push_back(Extended::from_bits(0x003F, 0xC000000000000000u));
+  values.push_back(Extended::from_bits(0x3FFF, 0x8000000000000001u));  // more than 24 bits
+  values.push_back(Extended::from_bits(0x3FFF, 0xFFFFFF8000000000u));
+  const auto outcome = [](auto sum) -> std::pair<std::uint64_t, std::uint16_t> {
+    try {
+      const Extended e = sum();
+      return {e.significand(), e.sign_exponent()};
+    } catch (const RunTimeError& error) {
+      return {0, static_cast<std::uint16_t>(0xFFFF - static_cast<int>(error.code))};
+    }
+  };
+  for (const Extended a : values) {
+    for (const Extended b : values) {
+      for (const bool subtract : {false, true}) {
+        const bool b_negative = b.negative() != subtract;
+        const auto short_path = outcome([&] { return subtract ? a - b : a + b; });
+        const auto general = outcome([&] { return round_extended(exact_sum(a, b, b_negative)); });
+        if (short_path != general)
+          FAIL() << std::hex << a.sign_exponent() << " " << a.significand() << (subtract ? " - " : " + ")
+                 << b.sign_exponent() << " " << b.significand();
+      }
+    }
   }
 }
 
