@@ -68,7 +68,7 @@ inline constexpr OptionSpec option_table[] = {
     {"no-sound", OptionKind::flag, OptionUse::window, "", &Options::no_sound, 0, 0, "", "",
      "No audio device: a real-time tick drives the sound", true},
     {"stats", OptionKind::flag, OptionUse::window, "", &Options::stats, 0, 0, "", "",
-     "Print frame statistics on standard error at exit", false},
+     "Print frame statistics, and the video driver and renderer that drew them, on standard error at exit", false},
     {"verbose", OptionKind::flag, OptionUse::window, "", &Options::verbose, 0, 0, "", "",
      "Let SDL's and the ALSA sound library's messages through to standard error", false},
     // Both kinds of run.

@@ -1,17 +1,22 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-2.0-or-later
 # The Windows program's window under wine on a virtual X server: SDL's
-# windows video driver draws there, WASAPI finds no audio device and the game
-# says so and plays on; keys typed into the window start a game and move the
-# paddle, QUIT ends it with status 0, and the window shows the page that a
-# headless run shows.
+# windows video driver and direct3d renderer draw there, WASAPI finds no
+# audio device and the game says so and plays on; keys typed into the window
+# start a game and move the paddle, QUIT ends it with status 0, and the window
+# shows the page that a headless run shows.
 #
-#   windows_window_test.sh PROGRAM
+#   windows_window_test.sh PROGRAM [PICTURE]
+#
+# PICTURE, where given, keeps the picture of the window.  The program runs in
+# the wine prefix WINEPREFIX names (an installed program's), else in one of
+# this test's own.
 #
 # Exit status 77 (skipped) when Xvfb, xdotool or ImageMagick is not installed.
 set -u
 
 program=$1
+picture=${2:-}
 for tool in Xvfb xdotool import compare; do
   command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
 done
@@ -24,9 +29,9 @@ fail() {
 }
 
 start_xvfb 1280x1024x24 || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-# A wine prefix of this test's own: wine's desktop on this X display, and
-# the services it starts, end with the test and with nothing else.
-export WINEPREFIX="$work/wine"
+# Wine's desktop on this X display, and the services it starts, end with the
+# test.
+export WINEPREFIX="${WINEPREFIX:-$work/wine}"
 trap 'wineserver -k 2>/dev/null; cleanup' EXIT
 
 # Waits up to 60 s (wine starts slowly) until FILE holds at least COUNT
@@ -41,7 +46,7 @@ wait_for_lines() {
 
 # Nearest neighbour at scale 2, so that every shown pixel is a page pixel's
 # colour.  With sound: there is no audio device under wine.
-"$program" --passes 100000 --scale 2 --scaling nearest --trace "$work/trace" 2>"$work/stderr" &
+"$program" --passes 100000 --scale 2 --scaling nearest --stats --trace "$work/trace" 2>"$work/stderr" &
 game_pid=$!
 window=
 for _ in $(seq 300); do
@@ -92,4 +97,8 @@ differing=$(compare -metric AE "$work/sampled.png" "$work/help.png" null: 2>&1)
 [ "$differing" = "0" ] || fail "$differing pixels of the window differ from the headless help page"
 grep -q '^gravelbouncer: no audio device (.*); playing on without sound' "$work/stderr" ||
   fail "no word of the missing audio device: $(cat "$work/stderr")"
+# SDL's Windows video driver and its Direct3D renderer drew it.
+grep -q "^drawn by: SDL's windows video driver, direct3d renderer$" "$work/stderr" ||
+  fail "not drawn by the windows driver and direct3d: $(grep '^drawn by' "$work/stderr")"
+[ -z "$picture" ] || cp "$work/window.png" "$picture" || fail "cannot keep the picture as $picture"
 echo "PASS"

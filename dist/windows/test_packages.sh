@@ -6,7 +6,8 @@
 #   nothing else, and the program in it runs;
 #   setup.exe /S installs for this user alone, with the Start menu shortcut and
 #   the entry in Apps & features; the installed program plays the recorded
-#   run of lost balls to its digests;
+#   run of lost balls to its digests, and its window plays under wine on a
+#   virtual X server (its picture kept as build/package-checks/installed-window.png);
 #   uninstall.exe /S takes away every file and key it made and leaves the
 #   user's settings.
 #
@@ -57,6 +58,12 @@ for value in DisplayName DisplayVersion Publisher DisplayIcon UninstallString Es
   run reg query "$key" /v "$value" >/dev/null 2>&1 || fail "the uninstall key has no $value"
 done
 plays_recorded_run "$programs/gravelbouncer.exe"
+# The window needs wine's desktop on the test's X display: the one the
+# commands above started without a display must be gone first.
+wineserver -w
+mkdir -p build/package-checks
+sh app/tests/windows_window_test.sh "$work/program" "$PWD/build/package-checks/installed-window.png" ||
+  fail "the installed program's window does not play"
 
 echo "== the uninstaller"
 settings=$(folder APPDATA)/gravelbouncer/settings.ini

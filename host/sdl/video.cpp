@@ -265,6 +265,16 @@ Video::Video(const WindowOptions& options) : square_pixels_(options.square_pixel
 
 Video::~Video() { close_window(); }
 
+void Video::print_drawing(std::FILE* out) const {
+  const char* driver = sdl().GetCurrentVideoDriver();
+  SDL_RendererInfo info{};
+  const char* renderer = renderer_ == nullptr                         ? "no"
+                         : sdl().GetRendererInfo(renderer_, &info) == 0 ? info.name
+                                                                       : "an unknown";
+  std::fprintf(out, "drawn by: SDL's %s video driver, %s renderer%s\n", driver != nullptr ? driver : "no",
+               renderer, renderer_ == nullptr ? " (the page scaled into the window's own pixels)" : "");
+}
+
 bool Video::display_lost() { return lost_display; }
 
 void Video::open_window(const WindowOptions& options) {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -71,6 +72,9 @@ class Video {
   void resized();
   void toggle_fullscreen();
   WindowEnd end_state() const;
+  // Which of SDL's video drivers and renderers draw the window, for the
+  // frame statistics: what a slow or blank window is first asked.
+  void print_drawing(std::FILE* out) const;
 
   // The page shown last, as PrintScreen saves it.
   ports::PagePixels shown() const { return ports::PagePixels(shown_); }

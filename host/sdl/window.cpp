@@ -35,7 +35,9 @@ Window::~Window() {
 }
 
 void Window::print_stats() {
-  if (stats_on_) stats_.print(stderr);
+  if (!stats_on_) return;
+  video_.print_drawing(stderr);
+  stats_.print(stderr);
 }
 
 void Window::set_graphics_mode(bool graphics) {

@@ -37,6 +37,21 @@ EM_ASYNC_JS(double, page_wait_frame, (double earliest), {
   });
 });
 
+// A turn for the browser: its input, its timers and a frame of the
+// canvas, after which the replay goes on at once.  A message comes back at
+// once; a timer would, after a few turns in a row, wait the 4 ms that
+// browsers hold nested timers to, and the page would stand idle for them.
+EM_ASYNC_JS(void, page_give_turn, (), {
+  await new Promise(function(resolve) {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = function() {
+      channel.port1.close();
+      resolve();
+    };
+    channel.port2.postMessage(null);
+  });
+});
+
 }  // namespace
 
 PageCanvas::PageCanvas() {
@@ -77,7 +92,7 @@ void ReplayDisplay::show(ports::PagePixels pixels) {
   if (yielded_ms_ == 0) yielded_ms_ = now;
   if (now - yielded_ms_ < replay_slice_ms) return;
   canvas_.draw(pixels);
-  emscripten_sleep(0);
+  page_give_turn();
   yielded_ms_ = page_now();
 }
 

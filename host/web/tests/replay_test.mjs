@@ -390,23 +390,37 @@ async function recordInPage(browser, base) {
   }
 }
 
-// Passes per second of a long replay, the page's and the native runner's,
-// both keeping the trace (the page in its memory, the runner in a file),
-// side by side: the best of three of each.
-async function measureReplay(browser, base, passes) {
-  const url = fixture("speed.keys", replayKeys);
+// Seconds of a replay of `passes`, the page's and the native runner's, both
+// keeping the trace (the page in its memory, the runner in a file), side by
+// side: the best of five of each.
+async function bestSeconds(browser, base, url, passes) {
   const page = [], native = [];
-  for (let round = 0; round < 3; round++) {
-    native.push(passes / runNative("speed.keys", passes).seconds);
+  for (let round = 0; round < 5; round++) {
+    native.push(runNative("speed.keys", passes).seconds);
     const tab = await openPage(browser, base, "keys=" + url + "&passes=" + passes + "&trace=1");
     await ended(tab, 120000);
-    page.push(passes / await tab.evaluate(() => gbPage.replaySeconds));
+    page.push(await tab.evaluate(() => gbPage.replaySeconds));
     await tab.close();
   }
-  const best = (list) => Math.round(Math.max(...list));
-  return { passes, nativePassesPerSecond: best(native), pagePassesPerSecond: best(page),
-           pageShare: +(Math.max(...page) / Math.max(...native)).toFixed(3),
-           rounds: { native: native.map(Math.round), page: page.map(Math.round) } };
+  return { page: Math.min(...page), native: Math.min(...native) };
+}
+
+// The passes per second of one run of each, and of the passes after the
+// first fifth: the browser starts the program in quickly made code and
+// makes the busy parts anew as they run, so the first passes are slower
+// there, and the native runner has its start too.
+async function measureReplay(browser, base, passes) {
+  const url = fixture("speed.keys", replayKeys);
+  const whole = await bestSeconds(browser, base, url, passes);
+  const start = await bestSeconds(browser, base, url, passes / 5);
+  const rate = (n, seconds) => Math.round(n / seconds);
+  const later = passes - passes / 5;
+  const rates = { nativePassesPerSecond: rate(passes, whole.native), pagePassesPerSecond: rate(passes, whole.page),
+                  nativeLaterPassesPerSecond: rate(later, whole.native - start.native),
+                  pageLaterPassesPerSecond: rate(later, whole.page - start.page) };
+  return { passes, ...rates,
+           pageShare: +(rates.pagePassesPerSecond / rates.nativePassesPerSecond).toFixed(3),
+           pageShareAfterTheFirstFifth: +(rates.pageLaterPassesPerSecond / rates.nativeLaterPassesPerSecond).toFixed(3) };
 }
 
 const server = await serve(siteDir, {}, (url, request, response) => {
