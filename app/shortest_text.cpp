@@ -329,11 +329,11 @@ bool small_whole_number(float value) {
 // its shortest text is in fixed notation, the point after its whole digits,
 // since the scientific form adds at least four characters.  Its significand
 // has at most 24 bits, and the values that read back as it, scaled up by
-// 10^places with places at most 9, fit in 64 bits.  So the shortest digits
-// are found by trying one more place at a time, each try a multiplication
-// and a shift.  No whole number lies among those values (every whole number
-// below 2^24 is a Single of its own), so the first place count with digits
-// is the shortest, and those digits end in no zero.
+// 10^places with places at most 8, fit in 64 bits, so whether digits lie
+// among them at a place count is a multiplication and a shift.  No whole
+// number lies among those values (every whole number below 2^24 is a Single
+// of its own), so the fewest places with digits give the shortest text, and
+// those digits end in no zero.
 bool fraction_text(char* first, char* last, float value, std::to_chars_result& result) {
   const std::uint32_t bits = bit_cast<std::uint32_t>(value) & 0x7FFFFFFFu;
   const int biased = static_cast<int>(bits >> 23);
@@ -346,34 +346,55 @@ bool fraction_text(char* first, char* last, float value, std::to_chars_result& r
   // strtof rounds a tie to even, so the ends read back when the significand
   // is even; when it is odd, digits must lie strictly inside.
   const std::uint64_t outside = significand % 2;
-  std::uint64_t low = significand * 2 - 1, mid = significand * 2, high = significand * 2 + 1;
-  for (int places = 1; places <= 9; ++places) {
-    low *= 10;
-    mid *= 10;
-    high *= 10;
-    const std::uint64_t least = ((low - 1 + outside) >> shift) + 1, most = (high - outside) >> shift;
-    if (least > most) continue;
-    // The digits nearest the value, a tie to even.
-    std::uint64_t nearest = mid >> shift;
-    const std::uint64_t rest = mid - (nearest << shift), half = std::uint64_t{1} << (shift - 1);
-    if (rest > half || (rest == half && nearest % 2 == 1)) ++nearest;
-    nearest = std::clamp(nearest, least, most);
-    char digits[20];
-    const auto count = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, nearest).ptr - digits);
-    const std::size_t whole = count - static_cast<std::size_t>(places);
-    const std::size_t sign = value < 0 ? 1 : 0;
-    if (static_cast<std::size_t>(last - first) < sign + count + 1) {
-      result = {last, std::errc::value_too_large};
-      return true;
-    }
-    if (sign != 0) *first = '-';
-    std::memcpy(first + sign, digits, whole);
-    first[sign + whole] = '.';
-    std::memcpy(first + sign + whole + 1, digits + whole, count - whole);
-    result = {first + sign + count + 1, std::errc{}};
+  const std::uint64_t low = significand * 2 - 1, mid = significand * 2, high = significand * 2 + 1;
+  struct Range {
+    std::uint64_t least, most;
+  };
+  const auto digits_at = [&](int places) {
+    const std::uint64_t scale = narrow_powers_of_ten[static_cast<std::size_t>(places)];
+    return Range{((low * scale - 1 + outside) >> shift) + 1, (high * scale - outside) >> shift};
+  };
+  // Digits surely lie among values two halves wide at the first place count
+  // whose step is narrower, 10^-places < 2^(1 - shift); the fewest places are
+  // at most that, and seldom fewer.
+  int places = (shift - 1) * 30103 / 100000 + 1;
+  while (places > 1) {
+    const Range fewer = digits_at(places - 1);
+    if (fewer.least > fewer.most) break;
+    --places;
+  }
+  const Range range = digits_at(places);
+  // The digits nearest the value, a tie to even.
+  const std::uint64_t scaled_mid = mid * narrow_powers_of_ten[static_cast<std::size_t>(places)];
+  std::uint64_t nearest = scaled_mid >> shift;
+  const std::uint64_t rest = scaled_mid - (nearest << shift), half = std::uint64_t{1} << (shift - 1);
+  if (rest > half || (rest == half && nearest % 2 == 1)) ++nearest;
+  nearest = std::clamp(nearest, range.least, range.most);
+  // Written from the last digit back, the point after `places` of them: a
+  // few instructions a digit, where copies of a length known only now would
+  // each start a string move.
+  const std::size_t sign = value < 0 ? 1 : 0;
+  std::size_t whole_digits = 1;
+  for (std::uint64_t whole = nearest / narrow_powers_of_ten[static_cast<std::size_t>(places)]; whole >= 10;
+       whole /= 10) {
+    ++whole_digits;
+  }
+  const std::size_t length = sign + whole_digits + 1 + static_cast<std::size_t>(places);
+  if (static_cast<std::size_t>(last - first) < length) {
+    result = {last, std::errc::value_too_large};
     return true;
   }
-  return false;
+  char* at = first + length;
+  const auto push_digit = [&] {
+    *--at = static_cast<char>('0' + nearest % 10);
+    nearest /= 10;
+  };
+  for (int i = 0; i < places; ++i) push_digit();
+  *--at = '.';
+  while (nearest != 0) push_digit();
+  if (sign != 0) *--at = '-';
+  result = {first + length, std::errc{}};
+  return true;
 }
 
 }  // namespace
