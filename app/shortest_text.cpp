@@ -325,10 +325,62 @@ bool small_whole_number(float value) {
          value == static_cast<float>(static_cast<int>(value)) && !(value == 0 && std::signbit(value));
 }
 
+// A value from 1 up to 2^23 with a fraction, as the marker's colour is:
+// its shortest text is in fixed notation, the point after its whole digits,
+// since the scientific form adds at least four characters.  Its significand
+// has at most 24 bits, and the values that read back as it, scaled up by
+// 10^places with places at most 9, fit in 64 bits.  So the shortest digits
+// are found by trying one more place at a time, each try a multiplication
+// and a shift.  No whole number lies among those values (every whole number
+// below 2^24 is a Single of its own), so the first place count with digits
+// is the shortest, and those digits end in no zero.
+bool fraction_text(char* first, char* last, float value, std::to_chars_result& result) {
+  const std::uint32_t bits = bit_cast<std::uint32_t>(value) & 0x7FFFFFFFu;
+  const int biased = static_cast<int>(bits >> 23);
+  if (biased < 127 || biased > 149) return false;
+  // In halves of a unit in the last place: no power of two has a fraction,
+  // so the values that read back lie evenly on both sides.
+  const int shift = 151 - biased;
+  const std::uint64_t significand = (bits & 0x7FFFFFu) | 0x800000u;
+  if ((significand & ((std::uint64_t{1} << (shift - 1)) - 1)) == 0) return false;  // a whole number
+  // strtof rounds a tie to even, so the ends read back when the significand
+  // is even; when it is odd, digits must lie strictly inside.
+  const std::uint64_t outside = significand % 2;
+  std::uint64_t low = significand * 2 - 1, mid = significand * 2, high = significand * 2 + 1;
+  for (int places = 1; places <= 9; ++places) {
+    low *= 10;
+    mid *= 10;
+    high *= 10;
+    const std::uint64_t least = ((low - 1 + outside) >> shift) + 1, most = (high - outside) >> shift;
+    if (least > most) continue;
+    // The digits nearest the value, a tie to even.
+    std::uint64_t nearest = mid >> shift;
+    const std::uint64_t rest = mid - (nearest << shift), half = std::uint64_t{1} << (shift - 1);
+    if (rest > half || (rest == half && nearest % 2 == 1)) ++nearest;
+    nearest = std::clamp(nearest, least, most);
+    char digits[20];
+    const auto count = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, nearest).ptr - digits);
+    const std::size_t whole = count - static_cast<std::size_t>(places);
+    const std::size_t sign = value < 0 ? 1 : 0;
+    if (static_cast<std::size_t>(last - first) < sign + count + 1) {
+      result = {last, std::errc::value_too_large};
+      return true;
+    }
+    if (sign != 0) *first = '-';
+    std::memcpy(first + sign, digits, whole);
+    first[sign + whole] = '.';
+    std::memcpy(first + sign + whole + 1, digits + whole, count - whole);
+    result = {first + sign + count + 1, std::errc{}};
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::to_chars_result shortest_text(char* first, char* last, float value) {
   if (small_whole_number(value)) return std::to_chars(first, last, static_cast<int>(value));
+  if (std::to_chars_result result{}; fraction_text(first, last, value, result)) return result;
 #if defined(__cpp_lib_to_chars)
   return std::to_chars(first, last, value);
 #else

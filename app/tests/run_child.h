@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "testing/text_file.h"
+
 namespace gb::app::testing_support {
 
 struct ChildResult {
@@ -39,7 +41,7 @@ bool has_lines(const std::string& text, std::size_t n);
 ChildResult run_program_streaming(const std::vector<std::string>& args,
                                   const std::function<void(std::string_view)>& on_output);
 
-std::string read_file(const std::string& path);
-std::vector<std::string> lines_of(const std::string& text);
+using test_support::lines_of;
+using test_support::read_file;
 
 }  // namespace gb::app::testing_support

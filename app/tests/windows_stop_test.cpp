@@ -11,31 +11,18 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "testing/temp_dir.h"
+#include "testing/text_file.h"
 
 namespace gb::app {
 namespace {
 
+using test_support::lines_of;
+using test_support::read_file;
 using test_support::TempDir;
-
-std::string read_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 // This test program stays on through the events it sends to its own console.
 BOOL WINAPI carry_on(DWORD) { return TRUE; }
@@ -136,11 +123,11 @@ TEST_F(StopFromTheConsole, CtrlCEndsAHeadlessRunWithWholeOutputs) {
   start(run, "run");
   if (HasFatalFailure()) return;
   std::string text;
-  ASSERT_TRUE(read_trace(run, text)) << "the run did not stop: " << read_text(errors("run"));
+  ASSERT_TRUE(read_trace(run, text)) << "the run did not stop: " << read_file(errors("run"));
   ASSERT_EQ(WaitForSingleObject(run.process.hProcess, INFINITE), WAIT_OBJECT_0);
   DWORD status = 259;
   GetExitCodeProcess(run.process.hProcess, &status);
-  EXPECT_EQ(status, 0u) << read_text(errors("run"));
+  EXPECT_EQ(status, 0u) << read_file(errors("run"));
 
   EXPECT_TRUE(text.ends_with("\n"));
   std::vector<std::string> passes;
@@ -152,7 +139,7 @@ TEST_F(StopFromTheConsole, CtrlCEndsAHeadlessRunWithWholeOutputs) {
   EXPECT_TRUE(passes.back().ends_with("]]}}")) << passes.back();
   // The recording counts the passes played: the trace's, and the one the stop
   // cut at its page copy where it found one under way.
-  const std::vector<std::string> recorded = lines_of(read_text(record("run")));
+  const std::vector<std::string> recorded = lines_of(read_file(record("run")));
   ASSERT_FALSE(recorded.empty());
   EXPECT_TRUE(recorded.back() == "end " + std::to_string(passes.size()) ||
               recorded.back() == "end " + std::to_string(passes.size() + 1))

@@ -121,6 +121,13 @@ async function touchPlay(browser, base) {
     await second.end();
     await first.end();
     await waitCanvas(page, (s) => s.menuBox > 0.8, "the menu after Esc with Right held");
+    // The taps went into the game's key buffer as keys do, so the recording
+    // holds them: Enter, the held Left with its repeats, Right and Esc.
+    const recording = await page.evaluate(() => gbReplay.recordingText());
+    const recorded = Object.fromEntries([["Enter", 28], ["Left", 75], ["Right", 77], ["Esc", 1]].map(
+        ([name, scan]) => [name, (recording.match(new RegExp("^\\d+ raw:\\d+:" + scan + "$", "gm")) ?? []).length]));
+    assert(recorded.Enter >= 1 && recorded.Left > 3 && recorded.Right >= 1 && recorded.Esc >= 1,
+           "the recording holds " + JSON.stringify(recorded));
     // HELP, then ABOUT, each left by a tap on the picture.
     for (const [item, what, seen] of [[1, "help", (c) => c.yellow > 500], [2, "about", (c) => c.lightGreen > 500]]) {
       await markItem(page, item, (name) => tapControl(page, name));
@@ -135,7 +142,7 @@ async function touchPlay(browser, base) {
     await page.waitForFunction(() => gbPage.status !== null, { timeout: 10000 });
     assert(await page.evaluate(() => gbPage.status) === 0, "exit status not 0");
     await shoot(page, "touch-quit");
-    return "paddle " + start.toFixed(0) + " -> " + held.toFixed(0) + " by a held Left";
+    return "paddle " + start.toFixed(0) + " -> " + held.toFixed(0) + " by a held Left; recorded " + JSON.stringify(recorded);
   });
   await page.close();
 }
