@@ -343,16 +343,17 @@ bool fraction_text(char* first, char* last, float value, std::to_chars_result& r
   const int shift = 151 - biased;
   const std::uint64_t significand = (bits & 0x7FFFFFu) | 0x800000u;
   if ((significand & ((std::uint64_t{1} << (shift - 1)) - 1)) == 0) return false;  // a whole number
-  // strtof rounds a tie to even, so the ends read back when the significand
-  // is even; when it is odd, digits must lie strictly inside.
-  const std::uint64_t outside = significand % 2;
+  // Each end of those values is an odd number of 2^-shift, and digits at
+  // fewer than `shift` places (as these always are) never fall on one: so
+  // whether an end reads back, a tie that strtof rounds to even, never
+  // matters here.
   const std::uint64_t low = significand * 2 - 1, mid = significand * 2, high = significand * 2 + 1;
   struct Range {
     std::uint64_t least, most;
   };
   const auto digits_at = [&](int places) {
     const std::uint64_t scale = narrow_powers_of_ten[static_cast<std::size_t>(places)];
-    return Range{((low * scale - 1 + outside) >> shift) + 1, (high * scale - outside) >> shift};
+    return Range{((low * scale - 1) >> shift) + 1, (high * scale) >> shift};
   };
   // Digits surely lie among values two halves wide at the first place count
   // whose step is narrower, 10^-places < 2^(1 - shift); the fewest places are
@@ -363,13 +364,12 @@ bool fraction_text(char* first, char* last, float value, std::to_chars_result& r
     if (fewer.least > fewer.most) break;
     --places;
   }
-  const Range range = digits_at(places);
-  // The digits nearest the value, a tie to even.
+  // The digits nearest the value, a tie to even.  The values that read back
+  // lie evenly about it, so these digits are among them whenever any are.
   const std::uint64_t scaled_mid = mid * narrow_powers_of_ten[static_cast<std::size_t>(places)];
   std::uint64_t nearest = scaled_mid >> shift;
   const std::uint64_t rest = scaled_mid - (nearest << shift), half = std::uint64_t{1} << (shift - 1);
   if (rest > half || (rest == half && nearest % 2 == 1)) ++nearest;
-  nearest = std::clamp(nearest, range.least, range.most);
   // Written from the last digit back, the point after `places` of them: a
   // few instructions a digit, where copies of a length known only now would
   // each start a string move.
