@@ -325,10 +325,83 @@ bool small_whole_number(float value) {
          value == static_cast<float>(static_cast<int>(value)) && !(value == 0 && std::signbit(value));
 }
 
+// A value from 1 up to 2^23 with a fraction, as the marker's colour is:
+// its shortest text is in fixed notation, the point after its whole digits,
+// since the scientific form adds at least four characters.  Its significand
+// has at most 24 bits, and the values that read back as it, scaled up by
+// 10^places with places at most 8, fit in 64 bits, so whether digits lie
+// among them at a place count is a multiplication and a shift.  No whole
+// number lies among those values (every whole number below 2^24 is a Single
+// of its own), so the fewest places with digits give the shortest text, and
+// those digits end in no zero.
+bool fraction_text(char* first, char* last, float value, std::to_chars_result& result) {
+  const std::uint32_t bits = bit_cast<std::uint32_t>(value) & 0x7FFFFFFFu;
+  const int biased = static_cast<int>(bits >> 23);
+  if (biased < 127 || biased > 149) return false;
+  // In halves of a unit in the last place: no power of two has a fraction,
+  // so the values that read back lie evenly on both sides.
+  const int shift = 151 - biased;
+  const std::uint64_t significand = (bits & 0x7FFFFFu) | 0x800000u;
+  if ((significand & ((std::uint64_t{1} << (shift - 1)) - 1)) == 0) return false;  // a whole number
+  // strtof rounds a tie to even, so the ends read back when the significand
+  // is even; when it is odd, digits must lie strictly inside.
+  const std::uint64_t outside = significand % 2;
+  const std::uint64_t low = significand * 2 - 1, mid = significand * 2, high = significand * 2 + 1;
+  struct Range {
+    std::uint64_t least, most;
+  };
+  const auto digits_at = [&](int places) {
+    const std::uint64_t scale = narrow_powers_of_ten[static_cast<std::size_t>(places)];
+    return Range{((low * scale - 1 + outside) >> shift) + 1, (high * scale - outside) >> shift};
+  };
+  // Digits surely lie among values two halves wide at the first place count
+  // whose step is narrower, 10^-places < 2^(1 - shift); the fewest places are
+  // at most that, and seldom fewer.
+  int places = (shift - 1) * 30103 / 100000 + 1;
+  while (places > 1) {
+    const Range fewer = digits_at(places - 1);
+    if (fewer.least > fewer.most) break;
+    --places;
+  }
+  const Range range = digits_at(places);
+  // The digits nearest the value, a tie to even.
+  const std::uint64_t scaled_mid = mid * narrow_powers_of_ten[static_cast<std::size_t>(places)];
+  std::uint64_t nearest = scaled_mid >> shift;
+  const std::uint64_t rest = scaled_mid - (nearest << shift), half = std::uint64_t{1} << (shift - 1);
+  if (rest > half || (rest == half && nearest % 2 == 1)) ++nearest;
+  nearest = std::clamp(nearest, range.least, range.most);
+  // Written from the last digit back, the point after `places` of them: a
+  // few instructions a digit, where copies of a length known only now would
+  // each start a string move.
+  const std::size_t sign = value < 0 ? 1 : 0;
+  std::size_t whole_digits = 1;
+  for (std::uint64_t whole = nearest / narrow_powers_of_ten[static_cast<std::size_t>(places)]; whole >= 10;
+       whole /= 10) {
+    ++whole_digits;
+  }
+  const std::size_t length = sign + whole_digits + 1 + static_cast<std::size_t>(places);
+  if (static_cast<std::size_t>(last - first) < length) {
+    result = {last, std::errc::value_too_large};
+    return true;
+  }
+  char* at = first + length;
+  const auto push_digit = [&] {
+    *--at = static_cast<char>('0' + nearest % 10);
+    nearest /= 10;
+  };
+  for (int i = 0; i < places; ++i) push_digit();
+  *--at = '.';
+  while (nearest != 0) push_digit();
+  if (sign != 0) *--at = '-';
+  result = {first + length, std::errc{}};
+  return true;
+}
+
 }  // namespace
 
 std::to_chars_result shortest_text(char* first, char* last, float value) {
   if (small_whole_number(value)) return std::to_chars(first, last, static_cast<int>(value));
+  if (std::to_chars_result result{}; fraction_text(first, last, value, result)) return result;
 #if defined(__cpp_lib_to_chars)
   return std::to_chars(first, last, value);
 #else

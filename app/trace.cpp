@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/trace.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -70,6 +71,15 @@ constexpr SingleMember state_members[] = {
     {",\"paddle_y\":", &GameState::paddle_y},
 };
 
+// The longest name, and the longest shortest text of a binary32: nine
+// digits in scientific notation with a sign, a point and a two-digit
+// exponent ("-1.2345678e-38"); fixed notation is taken only when no longer.
+constexpr std::size_t longest_member_text = [] {
+  std::size_t longest = 0;
+  for (const SingleMember& member : state_members) longest = std::max(longest, member.name.size());
+  return longest;
+}() + 15;
+
 }  // namespace
 
 void TraceWriter::seed_read(console::Single value) {
@@ -105,36 +115,28 @@ void TraceWriter::pass_ended(const game::PassReport& report) {
 
 // From one pass to the next most members keep their value (in the menu all
 // but the marker's colour), and the shortest text of a binary32 is the
-// costliest part of a pass line.  So the members' text of the last line is
-// kept, and each stretch of members whose bits are the same is copied from
-// it in one piece.  By bits, not by value: -0 and 0 are written differently.
+// costliest part of a pass line.  So each member's text, with its name, is
+// kept from the last line and made again only when the member's bits change.
+// By bits, not by value: -0 and 0 are written differently.
 void TraceWriter::append_state(const GameState& state) {
   static_assert(std::size(state_members) == state_member_count);
-  line_.append('{');
-  const std::size_t start = line_.text().size();
-  const auto kept_start = [&](std::size_t member) { return member == 0 ? 0 : kept_ends_[member - 1]; };
-  std::size_t unchanged_from = 0;  // the first member of the stretch to copy
-  std::array<std::size_t, state_member_count> ends{};
+  static_assert(longest_member_text <= KeptMember::room);
   for (std::size_t i = 0; i < state_member_count; ++i) {
-    const console::Single value = state.*state_members[i].field;
-    const auto bits = console::bit_cast<std::uint32_t>(value.value());
-    if (!members_kept_ || bits != kept_bits_[i]) {
-      const std::size_t from = kept_start(unchanged_from);
-      line_.append(std::string_view(kept_members_.data() + from, kept_start(i) - from));
-      line_.append(state_members[i].name);
-      line_.append_single(value.value());
-      kept_bits_[i] = bits;
-      unchanged_from = i + 1;
+    const float value = (state.*state_members[i].field).value();
+    const auto bits = console::bit_cast<std::uint32_t>(value);
+    KeptMember& kept = kept_members_[i];
+    if (!members_kept_ || bits != kept.bits) {
+      const std::string_view name = state_members[i].name;
+      std::memcpy(kept.text.data(), name.data(), name.size());
+      kept.size = static_cast<std::size_t>(
+          shortest_text(kept.text.data() + name.size(), kept.text.data() + kept.text.size(), value).ptr -
+          kept.text.data());
+      kept.bits = bits;
     }
-    // An unchanged member ends where it will once its stretch is copied.
-    ends[i] = line_.text().size() - start + kept_ends_[i] - kept_start(unchanged_from);
   }
-  const std::size_t from = kept_start(unchanged_from);
-  line_.append(std::string_view(kept_members_.data() + from, kept_start(state_member_count) - from));
-  const std::string_view members = line_.text().substr(start);
-  std::memcpy(kept_members_.data(), members.data(), members.size());
-  kept_ends_ = ends;
   members_kept_ = true;
+  line_.append('{');
+  line_.append_starts(kept_members_);
   line_.append(",\"stones\":[");
   append_stones(state);
   line_.append("]}");

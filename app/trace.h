@@ -45,13 +45,17 @@ class TraceWriter final : public console::Events {
   std::size_t kept_stone_count_ = max_kept_stones + 1;  // none kept yet
   std::array<char, LineBuffer::capacity> kept_text_{};
   std::size_t kept_text_size_ = 0;
-  // The state members of the last pass line: their bits, and their text
-  // (each with its name) in one piece, where member i ends at kept_ends_[i].
+  // The state members of the last pass line: the bits of each, and its
+  // text with its name, in a block of its own that is copied whole.
   static constexpr std::size_t state_member_count = 19;
+  struct KeptMember {
+    static constexpr std::size_t room = 48;
+    std::array<char, room> text{};
+    std::size_t size = 0;
+    std::uint32_t bits = 0;
+  };
   bool members_kept_ = false;
-  std::array<std::uint32_t, state_member_count> kept_bits_{};
-  std::array<std::size_t, state_member_count> kept_ends_{};
-  std::array<char, LineBuffer::capacity> kept_members_{};
+  std::array<KeptMember, state_member_count> kept_members_{};
 };
 
 }  // namespace gb::app

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <version>
 
 #include "app/shortest_text.h"
@@ -75,6 +76,9 @@ TEST(ShortestText, AShortBufferIsReportedAndNotOverrun) {
     const auto result = writer(text, text + 4, 1234.5f);
     EXPECT_EQ(result.ec, std::errc::value_too_large);
     EXPECT_EQ(std::string(text + 4), "###");
+    EXPECT_EQ(writer(text, text + 5, -2.5f).ec, std::errc{});
+    EXPECT_EQ(writer(text, text + 3, -2.5f).ec, std::errc::value_too_large);
+    EXPECT_EQ(writer(text, text + 4, -2.5f).ptr, text + 4);
   }
 }
 
@@ -89,6 +93,42 @@ TEST(ShortestText, WholeNumbersTakeTheirShortestText) {
     EXPECT_EQ(shortest_with(shortest_text, value), shortest_with(shortest_text_without_to_chars, value))
         << value;
   }
+}
+
+// Values above 1 with a fraction, below 2^23, take a short path of their
+// own; its text must stay the general one: every Single from 1 to 16 (the
+// marker's colours), and in each binade on to 2^23 its first and last 2^16
+// patterns and patterns spread between them, with both signs.
+TEST(ShortestText, FractionsTakeTheirShortestText) {
+#if defined(__cpp_lib_to_chars)
+  const Writer general = [](char* first, char* last, float value) { return std::to_chars(first, last, value); };
+#else
+  const Writer general = shortest_text_without_to_chars;
+#endif
+  int mismatches = 0;
+  auto check = [&](std::uint32_t bits) {
+    const float value = bit_cast<float>(bits);
+    char expected[64], written[64];
+    const auto expected_end = general(expected, expected + sizeof expected, value).ptr;
+    const auto written_end = shortest_text(written, written + sizeof written, value).ptr;
+    if (std::string_view(expected, static_cast<std::size_t>(expected_end - expected)) !=
+            std::string_view(written, static_cast<std::size_t>(written_end - written)) &&
+        ++mismatches <= 10) {
+      ADD_FAILURE() << "shortest of " << std::hex << bits;
+    }
+  };
+  const std::uint32_t one = bit_cast<std::uint32_t>(1.0f), sixteen = bit_cast<std::uint32_t>(16.0f);
+  for (std::uint32_t bits = one; bits <= sixteen; ++bits) check(bits);
+  constexpr std::uint32_t binade = 1u << 23, edge = 1u << 16, sign = 1u << 31;
+  for (std::uint32_t start = sixteen; start < bit_cast<std::uint32_t>(0x1p23f); start += binade) {
+    for (std::uint32_t i = 0; i < edge; ++i) {
+      for (const std::uint32_t bits : {start + i, start + binade - 1 - i, start + edge + i * 61}) {
+        check(bits);
+        check(bits | sign);
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
 }
 
 #if defined(__cpp_lib_to_chars)

@@ -18,9 +18,16 @@ TEST(LocalClock, ReadsLocalTimeOfDay) {
   const std::string saved_zone = saved ? saved : "";
   setenv("TZ", "IST-05:30", 1);
   LocalClock clock;
-  const std::time_t before = std::time(nullptr);
+  // The clock the reading comes from: time() may read a coarser copy of it
+  // that is a tick behind, and so a second behind just after one begins.
+  const auto system_seconds = [] {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec;
+  };
+  const std::time_t before = system_seconds();
   const ports::TimeOfDay now = clock.time_of_day();
-  const std::time_t after = std::time(nullptr);
+  const std::time_t after = system_seconds();
   if (saved) {
     setenv("TZ", saved_zone.c_str(), 1);
   } else {
