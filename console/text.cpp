@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "console/text.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -27,18 +29,35 @@ const Glyph& glyph_of(unsigned char c) {
   return c >= first_glyph && c <= last_glyph ? font8x8[c - first_glyph] : blank_glyph;
 }
 
+// Every bit pattern of a glyph row as its eight pixels, left pixel (the top
+// bit) first: 0xFF where the glyph is set, 0 elsewhere.  A row is then one
+// 8-byte mask on the text colour repeated in each byte, which comes out the
+// same in either byte order, in place of eight tests and stores per row.
+using RowMask = std::array<std::uint8_t, cell_size>;
+constexpr std::array<RowMask, 256> row_masks = [] {
+  std::array<RowMask, 256> masks{};
+  for (std::size_t bits = 0; bits < masks.size(); ++bits) {
+    for (int column = 0; column < cell_size; ++column) {
+      masks[bits][column] = (bits & (0x80u >> column)) != 0 ? 0xFF : 0;
+    }
+  }
+  return masks;
+}();
+
 // All 64 pixels of the cursor's cell: the glyph in text_colour on colour 0.
 void draw_glyph(Screen& screen, unsigned char c) {
+  static_assert(sizeof(RowMask) == sizeof(std::uint64_t) && sizeof(ColourIndex) == 1);
   const ScreenState& s = screen.state();
   const Glyph& glyph = glyph_of(c);
   const int left = (s.cursor.column - 1) * cell_size;
   const int top = (s.cursor.row - 1) * cell_size;
   DisplayPage& page = screen.drawing_page();
+  const std::uint64_t colour = 0x0101'0101'0101'0101u * s.text_colour;
   for (int row = 0; row < cell_size; ++row) {
-    ColourIndex* pixels = &page.at(left, top + row);
-    for (int column = 0; column < cell_size; ++column) {
-      pixels[column] = (glyph[row] & (0x80 >> column)) != 0 ? s.text_colour : ColourIndex{0};
-    }
+    std::uint64_t mask;
+    std::memcpy(&mask, row_masks[glyph[row]].data(), sizeof mask);
+    const std::uint64_t pixels = mask & colour;
+    std::memcpy(&page.at(left, top + row), &pixels, sizeof pixels);
   }
 }
 
