@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -101,7 +100,6 @@ int rename_over(const std::string& name, const std::filesystem::path& target) {
 // named after the process that made it, and one whose process is gone will
 // never be taken over, so that they would pile up from run to run.
 void remove_left_temporaries(const std::filesystem::path& folder, const std::string& prefix) {
-#ifndef _WIN32
   std::error_code error;
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     const std::string name = it->path().filename().string();
@@ -109,10 +107,10 @@ void remove_left_temporaries(const std::filesystem::path& folder, const std::str
     if (!name.starts_with(prefix) || digits.empty() || digits.size() > 9 ||
         !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
       continue;
-    const auto pid = static_cast<pid_t>(std::stol(std::string(digits)));
-    if (pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH) ::unlink(it->path().c_str());
+    const long id = std::stol(std::string(digits));
+    std::error_code ignored;  // one that cannot be removed now is tried again next time
+    if (id != ::getpid() && host::process_has_ended(id)) std::filesystem::remove(it->path(), ignored);
   }
-#endif
 }
 
 // The text in a new file beside the target, renamed over it: a crash leaves

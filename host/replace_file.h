@@ -9,4 +9,9 @@ namespace gb::host {
 // The new file must be flushed to the disk first (fsync).
 int replace_file(const char* from, const char* to);
 
+// Whether the process with this number has ended, so that a temporary file
+// named after it will never be taken over and may be removed.  A process that
+// runs, or whose state cannot be told, has not.
+bool process_has_ended(long id);
+
 }  // namespace gb::host

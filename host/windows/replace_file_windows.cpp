@@ -16,4 +16,14 @@ int replace_file(const char* from, const char* to) {
   return errno_of(GetLastError());
 }
 
+// A number that names no process is refused as a parameter; one that names a
+// process that has ended gives a handle that is already signalled.
+bool process_has_ended(long id) {
+  const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(id));
+  if (process == nullptr) return GetLastError() == ERROR_INVALID_PARAMETER;
+  const bool ended = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+  CloseHandle(process);
+  return ended;
+}
+
 }  // namespace gb::host
