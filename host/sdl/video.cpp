@@ -91,18 +91,44 @@ int fitting_scale(bool square_pixels) {
 }
 
 #if defined(SDL_VIDEO_DRIVER_X11)
+// The window's X display and window, and the libX11 that SDL has loaded,
+// looked up rather than linked, for what SDL has no call of its own for.
+// Empty where the window is not on X.
+class XLink {
+ public:
+  explicit XLink(SDL_Window* window) {
+    SDL_VERSION(&info_.version);
+    if (sdl().GetWindowWMInfo(window, &info_) != SDL_TRUE || info_.subsystem != SDL_SYSWM_X11) return;
+    library_ = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  }
+  XLink(const XLink&) = delete;
+  XLink& operator=(const XLink&) = delete;
+  ~XLink() {
+    if (library_ != nullptr) ::dlclose(library_);
+  }
+
+  explicit operator bool() const { return library_ != nullptr; }
+  Display* display() const { return info_.info.x11.display; }
+  ::Window window() const { return info_.info.x11.window; }
+  // Xlib's function of this name, or nullptr where this libX11 has none.
+  template <typename Function>
+  Function find(const char* name) const {
+    return reinterpret_cast<Function>(::dlsym(library_, name));
+  }
+
+ private:
+  SDL_SysWMinfo info_{};
+  void* library_ = nullptr;
+};
+
 // SDL gives a window asked to be fullscreen the screen's size whether or not
 // the window system made it so; on X the server knows the size it shows.
-// libX11 is the one SDL has loaded, looked up rather than linked.
 void shown_size(SDL_Window* window, int& w, int& h) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (sdl().GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
-  void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-  if (x11 == nullptr) return;
+  const XLink x11(window);
+  if (!x11) return;
   using GetGeometry = int (*)(Display*, Drawable, ::Window*, int*, int*, unsigned*, unsigned*,
                               unsigned*, unsigned*);
-  const auto get_geometry = reinterpret_cast<GetGeometry>(::dlsym(x11, "XGetGeometry"));
+  const auto get_geometry = x11.find<GetGeometry>("XGetGeometry");
   ::Window root = 0;
   int x = 0;
   int y = 0;
@@ -111,12 +137,10 @@ void shown_size(SDL_Window* window, int& w, int& h) {
   unsigned border = 0;
   unsigned depth = 0;
   if (get_geometry != nullptr &&
-      get_geometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &width, &height,
-                   &border, &depth) != 0) {
+      get_geometry(x11.display(), x11.window(), &root, &x, &y, &width, &height, &border, &depth) != 0) {
     w = static_cast<int>(width);
     h = static_cast<int>(height);
   }
-  ::dlclose(x11);
 }
 
 // Xlib's answer to a lost connection (the X server ended, the ssh tunnel
@@ -140,20 +164,16 @@ extern "C" void gb_end_on_lost_display(Display*, void*) {
 }
 
 void end_run_on_lost_display(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (sdl().GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
-  void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-  if (x11 == nullptr) return;
+  const XLink x11(window);
+  if (!x11) return;
   using SetExitHandler = void (*)(Display*, void (*)(Display*, void*), void*);
   using SetHandler = int (*(*)(int (*)(Display*)))(Display*);
-  const auto set_exit_handler = reinterpret_cast<SetExitHandler>(::dlsym(x11, "XSetIOErrorExitHandler"));
-  const auto set_handler = reinterpret_cast<SetHandler>(::dlsym(x11, "XSetIOErrorHandler"));
+  const auto set_exit_handler = x11.find<SetExitHandler>("XSetIOErrorExitHandler");
+  const auto set_handler = x11.find<SetHandler>("XSetIOErrorHandler");
   if (set_exit_handler != nullptr && set_handler != nullptr) {
     set_handler(gb_on_lost_display);
-    set_exit_handler(info.info.x11.display, gb_end_on_lost_display, nullptr);
+    set_exit_handler(x11.display(), gb_end_on_lost_display, nullptr);
   }
-  ::dlclose(x11);
 }
 #else
 void shown_size(SDL_Window*, int&, int&) {}
