@@ -107,8 +107,8 @@ Extended round_extended(const Unrounded& u) {
                              r.significand);
 }
 
-Single round_single(Extended x) {
-  const Rounded r = round_to<SingleFormat>(exact_value(x));
+Single by_fields::round_single(std::uint16_t sign_exponent, std::uint64_t significand) {
+  const Rounded r = round_to<SingleFormat>(exact_value(Extended::from_bits(sign_exponent, significand)));
   const std::uint32_t bits = (r.negative ? 0x80000000u : 0u) |
                              (static_cast<std::uint32_t>(r.biased_exponent) << 23) |
                              (static_cast<std::uint32_t>(r.significand) & 0x7FFFFFu);
@@ -160,61 +160,11 @@ Unrounded exact_sum(Extended a, Extended b, bool b_negative) {
   return exact;
 }
 
-namespace {
-
-constexpr std::uint64_t below_24_bits = (std::uint64_t{1} << 40) - 1;
-
-// Most sums of the game are of two Singles, or of a Single and a small
-// integer: significands of at most 24 bits, with exponents close together.
-// When they are at most 39 places apart, every bit of the exact sum or
-// difference fits in 64, so that is the rounded result too, and the 128-bit
-// alignment and the rounding step can be left out.  The exponents are kept
-// away from both ends, so that the result is normal and finite.
-bool short_sum(Extended a, Extended b, bool b_negative, Extended& sum) {
-  std::uint64_t big = a.significand(), small = b.significand();
-  int exponent = a.biased_exponent(), small_exponent = b.biased_exponent();
-  if (((big | small) & below_24_bits) != 0 || (big >> 63) == 0 || (small >> 63) == 0) return false;
-  if (exponent < 64 || exponent > 0x7FFD || small_exponent < 64 || small_exponent > 0x7FFD) return false;
-  bool negative = a.negative();  // the sign of the larger magnitude
-  if (small_exponent > exponent || (small_exponent == exponent && small > big)) {
-    std::swap(big, small);
-    std::swap(exponent, small_exponent);
-    negative = b_negative;
-  }
-  const int distance = exponent - small_exponent;
-  if (distance > 39) return false;
-  small >>= distance;  // exact: its low 40 bits are zero
-  std::uint64_t bits = 0;
-  if (a.negative() == b_negative) {
-    bits = big + small;
-    if (bits < big) {  // a carry out of 64 bits; bit 0 is clear, so the shift is exact
-      bits = (bits >> 1) | (std::uint64_t{1} << 63);
-      ++exponent;
-    }
-  } else {
-    bits = big - small;
-    if (bits == 0) {  // x - x is +0
-      sum = Extended::from_bits(0, 0);
-      return true;
-    }
-    const int shift = std::countl_zero(bits);
-    bits <<= shift;
-    exponent -= shift;
-  }
-  sum = Extended::from_bits(static_cast<std::uint16_t>((negative ? 0x8000 : 0) | exponent), bits);
-  return true;
+Extended by_fields::rounded_sum(std::uint16_t a_sign_exponent, std::uint64_t a_significand,
+                     std::uint16_t b_sign_exponent, std::uint64_t b_significand, bool b_negative) {
+  return round_extended(exact_sum(Extended::from_bits(a_sign_exponent, a_significand),
+                                  Extended::from_bits(b_sign_exponent, b_significand), b_negative));
 }
-
-Extended sum_of(Extended a, Extended b, bool b_negative) {
-  Extended sum;
-  if (short_sum(a, b, b_negative, sum)) return sum;
-  return round_extended(exact_sum(a, b, b_negative));
-}
-
-}  // namespace
-
-Extended operator+(Extended a, Extended b) { return sum_of(a, b, b.negative()); }
-Extended operator-(Extended a, Extended b) { return sum_of(a, b, !b.negative()); }
 
 Unrounded exact_product(Extended a, Extended b) {
   const bool negative = a.negative() != b.negative();
@@ -224,7 +174,11 @@ Unrounded exact_product(Extended a, Extended b) {
   return {negative, x.exponent + y.exponent, static_cast<Wide>(x.bits) * y.bits, false};
 }
 
-Extended operator*(Extended a, Extended b) { return round_extended(exact_product(a, b)); }
+Extended by_fields::product(std::uint16_t a_sign_exponent, std::uint64_t a_significand,
+                            std::uint16_t b_sign_exponent, std::uint64_t b_significand) {
+  return round_extended(exact_product(Extended::from_bits(a_sign_exponent, a_significand),
+                                      Extended::from_bits(b_sign_exponent, b_significand)));
+}
 
 // The quotient to one bit beyond the significand, the rest as the sticky bit.
 Unrounded exact_quotient(Extended a, Extended b) {
@@ -245,25 +199,12 @@ Unrounded exact_quotient(Extended a, Extended b) {
   return {negative, x.exponent - y.exponent - 65, quotient, remainder != 0};
 }
 
-Extended operator/(Extended a, Extended b) {
+Extended by_fields::quotient(std::uint16_t a_sign_exponent, std::uint64_t a_significand,
+                             std::uint16_t b_sign_exponent, std::uint64_t b_significand) {
+  const Extended a = Extended::from_bits(a_sign_exponent, a_significand);
+  const Extended b = Extended::from_bits(b_sign_exponent, b_significand);
   if (b.is_zero()) raise_error(ErrorCode::division_by_zero);
   return round_extended(exact_quotient(a, b));
 }
-
-Ordering compare_numbers(Extended a, Extended b) {
-  if (a.is_zero() && b.is_zero()) return Ordering::equal;  // -0 equals +0
-  if (a.negative() != b.negative()) return a.negative() ? Ordering::less : Ordering::greater;
-  const Wide x = magnitude_key(a);
-  const Wide y = magnitude_key(b);
-  if (x == y) return Ordering::equal;
-  return (x < y) != a.negative() ? Ordering::less : Ordering::greater;
-}
-
-bool operator==(Extended a, Extended b) { return compare_numbers(a, b) == Ordering::equal; }
-bool operator!=(Extended a, Extended b) { return compare_numbers(a, b) != Ordering::equal; }
-bool operator<(Extended a, Extended b) { return compare_numbers(a, b) == Ordering::less; }
-bool operator<=(Extended a, Extended b) { return compare_numbers(a, b) != Ordering::greater; }
-bool operator>(Extended a, Extended b) { return compare_numbers(a, b) == Ordering::greater; }
-bool operator>=(Extended a, Extended b) { return compare_numbers(a, b) != Ordering::less; }
 
 }  // namespace gb::console

@@ -8,6 +8,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <utility>
 
 #include "console/library_gaps.h"
 #include "console/single.h"
@@ -93,10 +94,6 @@ constexpr Extended::Extended(float v) {
 
 constexpr Extended::Extended(Single s) : Extended(s.value()) {}
 
-Extended operator+(Extended a, Extended b);
-Extended operator-(Extended a, Extended b);
-Extended operator*(Extended a, Extended b);
-Extended operator/(Extended a, Extended b);  // division by zero is error 11
 constexpr Extended operator-(Extended a) {  // exact, as the x87 changes sign
   return Extended::from_bits(static_cast<std::uint16_t>(a.sign_exponent() ^ 0x8000), a.significand());
 }
@@ -104,20 +101,129 @@ constexpr Extended fabs(Extended a) {
   return Extended::from_bits(static_cast<std::uint16_t>(a.sign_exponent() & 0x7FFF), a.significand());
 }
 
-enum class Ordering { less, equal, greater };
-Ordering compare_numbers(Extended a, Extended b);
+// The operations that are not inline take their operands as the two fields.
+// Some targets pass a structure by value through memory, which would keep
+// every value that meets such a call in memory, on the fast inline paths
+// too; the fields go in registers everywhere.  The operators below wrap them.
+namespace by_fields {
+// The sum a + b, where b carries the given sign, by the general route: the
+// exact sum and one rounding.
+Extended rounded_sum(std::uint16_t a_sign_exponent, std::uint64_t a_significand,
+                     std::uint16_t b_sign_exponent, std::uint64_t b_significand, bool b_negative);
+Extended product(std::uint16_t a_sign_exponent, std::uint64_t a_significand, std::uint16_t b_sign_exponent,
+                 std::uint64_t b_significand);
+Extended quotient(std::uint16_t a_sign_exponent, std::uint64_t a_significand, std::uint16_t b_sign_exponent,
+                  std::uint64_t b_significand);
+// The rounding to binary32 of what the inline store leaves out.
+Single round_single(std::uint16_t sign_exponent, std::uint64_t significand);
+}  // namespace by_fields
 
-bool operator==(Extended a, Extended b);
-bool operator!=(Extended a, Extended b);
-bool operator<(Extended a, Extended b);
-bool operator<=(Extended a, Extended b);
-bool operator>(Extended a, Extended b);
-bool operator>=(Extended a, Extended b);
+namespace sums {
+
+constexpr std::uint64_t below_24_bits = (std::uint64_t{1} << 40) - 1;
+
+// Most sums of the game are of two Singles, or of a Single and a small
+// integer: significands of at most 24 bits, with exponents close together.
+// When they are at most 39 places apart, every bit of the exact sum or
+// difference fits in 64, so that is the rounded result too, and the 128-bit
+// alignment and the rounding step can be left out.  The exponents are kept
+// away from both ends, so that the result is normal and finite.  Inline, as
+// the game adds on almost every step: the operands then stay in registers,
+// where a call would pass them through memory on some targets.
+inline bool short_sum(Extended a, Extended b, bool b_negative, Extended& sum) {
+  std::uint64_t big = a.significand(), small = b.significand();
+  int exponent = a.biased_exponent(), small_exponent = b.biased_exponent();
+  if (((big | small) & below_24_bits) != 0 || (big >> 63) == 0 || (small >> 63) == 0) return false;
+  if (exponent < 64 || exponent > 0x7FFD || small_exponent < 64 || small_exponent > 0x7FFD) return false;
+  bool negative = a.negative();  // the sign of the larger magnitude
+  if (small_exponent > exponent || (small_exponent == exponent && small > big)) {
+    std::swap(big, small);
+    std::swap(exponent, small_exponent);
+    negative = b_negative;
+  }
+  const int distance = exponent - small_exponent;
+  if (distance > 39) return false;
+  small >>= distance;  // exact: its low 40 bits are zero
+  std::uint64_t bits = 0;
+  if (a.negative() == b_negative) {
+    bits = big + small;
+    if (bits < big) {  // a carry out of 64 bits; bit 0 is clear, so the shift is exact
+      bits = (bits >> 1) | (std::uint64_t{1} << 63);
+      ++exponent;
+    }
+  } else {
+    bits = big - small;
+    if (bits == 0) {  // x - x is +0
+      sum = Extended::from_bits(0, 0);
+      return true;
+    }
+    const int shift = std::countl_zero(bits);
+    bits <<= shift;
+    exponent -= shift;
+  }
+  sum = Extended::from_bits(static_cast<std::uint16_t>((negative ? 0x8000 : 0) | exponent), bits);
+  return true;
+}
+
+// A normal value plus a zero is that value, exactly; the sign of a sum of
+// two zeros is left to the general route.
+inline bool sum_with_zero(Extended a, Extended b, bool b_negative, Extended& sum) {
+  const auto normal = [](Extended x) {
+    return (x.significand() >> 63) != 0 && x.biased_exponent() != 0;
+  };
+  if (b.is_zero() && normal(a)) {
+    sum = a;
+    return true;
+  }
+  if (a.is_zero() && normal(b)) {
+    sum = b.negative() == b_negative ? b : -b;
+    return true;
+  }
+  return false;
+}
+
+inline Extended sum_of(Extended a, Extended b, bool b_negative) {
+  Extended sum;
+  if (short_sum(a, b, b_negative, sum) || sum_with_zero(a, b, b_negative, sum)) return sum;
+  return by_fields::rounded_sum(a.sign_exponent(), a.significand(), b.sign_exponent(), b.significand(), b_negative);
+}
+
+}  // namespace sums
+
+inline Extended operator+(Extended a, Extended b) { return sums::sum_of(a, b, b.negative()); }
+inline Extended operator-(Extended a, Extended b) { return sums::sum_of(a, b, !b.negative()); }
+inline Extended operator*(Extended a, Extended b) {
+  return by_fields::product(a.sign_exponent(), a.significand(), b.sign_exponent(), b.significand());
+}
+// Division by zero is error 11.
+inline Extended operator/(Extended a, Extended b) {
+  return by_fields::quotient(a.sign_exponent(), a.significand(), b.sign_exponent(), b.significand());
+}
+
+enum class Ordering { less, equal, greater };
+
+// Inline, as the game compares on almost every step.  The magnitudes order
+// by exponent field, then by significand.
+inline Ordering compare_numbers(Extended a, Extended b) {
+  if (a.is_zero() && b.is_zero()) return Ordering::equal;  // -0 equals +0
+  if (a.negative() != b.negative()) return a.negative() ? Ordering::less : Ordering::greater;
+  const int x = a.biased_exponent(), y = b.biased_exponent();
+  if (x == y && a.significand() == b.significand()) return Ordering::equal;
+  const bool smaller = x != y ? x < y : a.significand() < b.significand();
+  return smaller != a.negative() ? Ordering::less : Ordering::greater;
+}
+
+inline bool operator==(Extended a, Extended b) { return compare_numbers(a, b) == Ordering::equal; }
+inline bool operator!=(Extended a, Extended b) { return compare_numbers(a, b) != Ordering::equal; }
+inline bool operator<(Extended a, Extended b) { return compare_numbers(a, b) == Ordering::less; }
+inline bool operator<=(Extended a, Extended b) { return compare_numbers(a, b) != Ordering::greater; }
+inline bool operator>(Extended a, Extended b) { return compare_numbers(a, b) == Ordering::greater; }
+inline bool operator>=(Extended a, Extended b) { return compare_numbers(a, b) != Ordering::less; }
 
 // Every rounding to binary32 that the inline store below leaves out: zeros
 // aside, values outside the normal binary32 range (an overflow or a
 // subnormal result) and extended values without their integer bit.
-Single round_single(Extended x);
+inline Single round_single(Extended x) { return by_fields::round_single(x.sign_exponent(), x.significand()); }
 
 // Inline, as the game stores on almost every step: a normal extended value
 // in the normal binary32 range keeps its top 24 significand bits, rounded to

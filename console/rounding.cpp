@@ -35,15 +35,14 @@ bool rounds_up(Fraction fraction, std::uint64_t whole, bool negative, Rounding r
 }  // namespace
 
 // rint rounds as the runtime does, to nearest with ties to even.
-std::int16_t detail::round_int_general(Extended x) {
-  const Extended r = rint(x);
+std::int16_t by_fields::round_int_general(std::uint16_t sign_exponent, std::uint64_t significand) {
+  const Extended r = rint(Extended::from_bits(sign_exponent, significand));
   if (r < Extended(-32768) || r > Extended(32767)) raise_error(ErrorCode::overflow);
   return static_cast<std::int16_t>(to_integer(r));
 }
 
-Extended floor_int(Extended x) { return round_to_integer(x, Rounding::down); }
-
-Extended round_to_integer(Extended x, Rounding rounding) {
+Extended by_fields::round_to_integer(std::uint16_t sign_exponent, std::uint64_t significand, Rounding rounding) {
+  const Extended x = Extended::from_bits(sign_exponent, significand);
   const Magnitude m = magnitude_of(x);
   if (m.exponent >= 0 || x.is_zero()) return x;  // already whole
   const int drop = -m.exponent;
@@ -52,7 +51,8 @@ Extended round_to_integer(Extended x, Rounding rounding) {
   return Extended::from_integer(x.negative(), whole + (up ? 1 : 0));
 }
 
-std::int64_t to_integer(Extended x, Rounding rounding) {
+std::int64_t by_fields::to_integer(std::uint16_t sign_exponent, std::uint64_t significand, Rounding rounding) {
+  const Extended x = Extended::from_bits(sign_exponent, significand);
   const Extended whole = round_to_integer(x, rounding);
   if (whole.is_zero()) return 0;
   const Magnitude m = magnitude_of(whole);

@@ -12,19 +12,27 @@ namespace gb::console {
 // ties to even unless an operation says otherwise.
 enum class Rounding { nearest_even, toward_zero, down };
 
+// The roundings as they are made, given the value's fields (see by_fields in
+// console/extended.h); the functions below wrap them.
+namespace by_fields {
+Extended round_to_integer(std::uint16_t sign_exponent, std::uint64_t significand, Rounding rounding);
+std::int64_t to_integer(std::uint16_t sign_exponent, std::uint64_t significand, Rounding rounding);
+// round_int for what its inline part leaves out.
+std::int16_t round_int_general(std::uint16_t sign_exponent, std::uint64_t significand);
+}  // namespace by_fields
+
 // The whole number that the rounding gives, still an extended value; the sign
 // of a zero result is that of x, as the x87 gives it.
-Extended round_to_integer(Extended x, Rounding rounding);
+inline Extended round_to_integer(Extended x, Rounding rounding) {
+  return by_fields::round_to_integer(x.sign_exponent(), x.significand(), rounding);
+}
 inline Extended rint(Extended x) { return round_to_integer(x, Rounding::nearest_even); }
 inline Extended trunc(Extended x) { return round_to_integer(x, Rounding::toward_zero); }
 // A whole number as a machine integer; a result outside 64 bits is an invalid
 // operation and stops the program with "Overflow".
-std::int64_t to_integer(Extended x, Rounding rounding = Rounding::nearest_even);
-
-namespace detail {
-// round_int for what its inline part leaves out.
-std::int16_t round_int_general(Extended x);
-}  // namespace detail
+inline std::int64_t to_integer(Extended x, Rounding rounding = Rounding::nearest_even) {
+  return by_fields::to_integer(x.sign_exponent(), x.significand(), rounding);
+}
 
 // Nearest 16-bit integer, ties to even; "Overflow" outside -32768..32767.
 // Inline for normal values below 2^15, where the whole part and the fraction
@@ -33,18 +41,19 @@ inline std::int16_t round_int(Extended x) {
   const std::uint64_t significand = x.significand();
   if (significand == 0) return 0;
   const int exponent = x.biased_exponent() - Extended::exponent_bias;
-  if ((significand >> 63) == 0 || exponent > 14) return detail::round_int_general(x);
+  const auto general = [x] { return by_fields::round_int_general(x.sign_exponent(), x.significand()); };
+  if ((significand >> 63) == 0 || exponent > 14) return general();
   if (exponent < -1) return 0;  // below one half
   const int drop = 63 - exponent;  // 49..64 bits of fraction
   std::uint64_t whole = drop == 64 ? 0 : significand >> drop;
   const std::uint64_t fraction = drop == 64 ? significand : significand << (64 - drop);
   constexpr std::uint64_t half = std::uint64_t{1} << 63;
   if (fraction > half || (fraction == half && (whole & 1) != 0)) ++whole;
-  if (whole > 32767) return detail::round_int_general(x);  // 32768: -32768 or the overflow
+  if (whole > 32767) return general();  // 32768: -32768 or the overflow
   const auto magnitude = static_cast<std::int16_t>(whole);
   return x.negative() ? static_cast<std::int16_t>(-magnitude) : magnitude;
 }
 // The largest integer not above x, still an extended value; never an error.
-Extended floor_int(Extended x);
+inline Extended floor_int(Extended x) { return round_to_integer(x, Rounding::down); }
 
 }  // namespace gb::console

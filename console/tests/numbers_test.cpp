@@ -149,7 +149,7 @@ TEST(InlineConversions, AgreeWithTheGeneralRounding) {
   for (const Extended x : values) {
     SCOPED_TRACE(testing::Message() << std::hex << x.sign_exponent() << " " << x.significand());
     EXPECT_EQ(outcome([x] { return bits_of(Single(x)); }), outcome([x] { return bits_of(round_single(x)); }));
-    EXPECT_EQ(outcome([x] { return round_int(x); }), outcome([x] { return detail::round_int_general(x); }));
+    EXPECT_EQ(outcome([x] { return round_int(x); }), outcome([x] { return by_fields::round_int_general(x.sign_exponent(), x.significand()); }));
   }
 }
 
@@ -158,7 +158,7 @@ TEST(InlineConversions, AgreeWithTheGeneralRounding) {
 // its edges: exponents 39 and 40 places apart, carries out of 64 bits,
 // cancellation to +0 and to a few bits, signs, the ends of the exponent
 // range, and operands with more than 24 bits, which take the general path.
-TEST(Extended, ShortSumsAgreeWithTheGeneralSum) {
+TEST(Extended, ShortSumsAndSumsWithAZeroAgreeWithTheGeneralSum) {
   std::vector<Extended> values;
   const float floats[] = {1.0f, 1.5f, 0.1f, 3.0f, 16777215.0f, 0.99999994f, 130.0f, 2.2f, 0x1.fffffep-1f};
   for (int shift = -45; shift <= 45; shift += 1) {
@@ -176,6 +176,12 @@ TEST(Extended, ShortSumsAgreeWithTheGeneralSum) {
   values.push_back(Extended::from_bits(0x003F, 0xC000000000000000u));
   values.push_back(Extended::from_bits(0x3FFF, 0x8000000000000001u));  // more than 24 bits
   values.push_back(Extended::from_bits(0x3FFF, 0xFFFFFF8000000000u));
+  // Zeros of both signs beside values that are not normal, which a sum with
+  // a zero leaves to the general route.
+  values.push_back(-Extended(0));
+  values.push_back(Extended::from_bits(0x0000, 0x0000000000000001u));
+  values.push_back(Extended::from_bits(0x8000, 0x4000000000000000u));
+  values.push_back(Extended::from_bits(0x3FFF, 0x4000000000000000u));  // no integer bit
   const auto outcome = [](auto sum) -> std::pair<std::uint64_t, std::uint16_t> {
     try {
       const Extended e = sum();
