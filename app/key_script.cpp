@@ -125,42 +125,60 @@ class LineParser {
   int line_number_;
 };
 
-std::vector<std::string_view> split_words(std::string_view line) {
-  std::vector<std::string_view> words;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    const std::size_t start = line.find_first_not_of(" \t\r", i);
-    if (start == std::string_view::npos) break;
-    const std::size_t end = std::min(line.find_first_of(" \t\r", start), line.size());
-    words.push_back(line.substr(start, end - start));
-    i = end;
+// The words of a line, taken one at a time.  Nothing is kept that a throw
+// would have to destroy, so that a line's checks call no cleanup of their own.
+class Words {
+ public:
+  explicit Words(std::string_view line) : rest_(line) {}
+  // The next word, or an empty view after the last.
+  std::string_view next() {
+    const std::size_t start = rest_.find_first_not_of(blanks);
+    if (start == std::string_view::npos) {
+      rest_ = {};
+      return {};
+    }
+    const std::size_t end = std::min(rest_.find_first_of(blanks, start), rest_.size());
+    const std::string_view word = rest_.substr(start, end - start);
+    rest_.remove_prefix(end);
+    return word;
   }
-  return words;
+  bool at_end() const { return rest_.find_first_not_of(blanks) == std::string_view::npos; }
+
+ private:
+  static constexpr std::string_view blanks = " \t\r";
+  std::string_view rest_;
+};
+
+// The one value after a word that takes exactly one.
+std::string_view only_value(Words& words, const LineParser& parser, const char* expected) {
+  const std::string_view value = words.next();
+  if (value.empty() || !words.at_end()) parser.fail(expected);
+  return value;
 }
 
 void parse_line(std::string_view line, const LineParser& parser, KeyScript& script) {
-  const std::vector<std::string_view> words = split_words(line);
-  if (words.empty()) return;  // a blank line
-  if (words[0] == "seed") {
-    if (words.size() != 2) parser.fail("expected 'seed VALUE'");
-    script.seeds.push_back(parser.seed_value(words[1]));
+  Words words(line);
+  const std::string_view first = words.next();
+  if (first.empty()) return;  // a blank line
+  if (first == "seed") {
+    script.seeds.push_back(parser.seed_value(only_value(words, parser, "expected 'seed VALUE'")));
     return;
   }
   const std::int64_t previous = script.keys.empty() ? 0 : script.keys.back().pass;
-  if (words[0] == "end") {
-    if (words.size() != 2) parser.fail("expected 'end N'");
+  if (first == "end") {
+    const std::string_view value = only_value(words, parser, "expected 'end N'");
     if (script.end) parser.fail("a second 'end'");
-    const std::int64_t passes = parser.pass_count(words[1]);
+    const std::int64_t passes = parser.pass_count(value);
     if (!script.keys.empty() && previous >= passes)
       parser.fail("end " + std::to_string(passes) + " is not after pass " + std::to_string(previous));
     script.end = passes;
     return;
   }
-  const std::int64_t pass = parser.pass_index(words[0], previous);
+  const std::int64_t pass = parser.pass_index(first, previous);
   if (script.end) parser.fail("pass " + std::to_string(pass) + " comes after 'end'");
-  if (words.size() == 1) parser.fail("pass " + std::to_string(pass) + " has no keys");
-  for (std::size_t i = 1; i < words.size(); ++i)
-    script.keys.push_back({pass, parser.key_event(words[i])});
+  if (words.at_end()) parser.fail("pass " + std::to_string(pass) + " has no keys");
+  for (std::string_view key = words.next(); !key.empty(); key = words.next())
+    script.keys.push_back({pass, parser.key_event(key)});
 }
 
 // One line without its '\n', read no further than one byte past the limit,

@@ -119,7 +119,28 @@ struct Decimal {
 // rounding: 17 digits, correctly rounded, settle every case but a tail of
 // exactly 5000000000 after the seventh, which may hide an exact tail just
 // below one half; that case is written out exactly.
+Decimal without_trailing_zeros(Decimal d) {
+  while (d.digits % 10 == 0) {
+    d.digits /= 10;
+    --d.count;
+    ++d.exponent;
+  }
+  return d;
+}
+
+// A whole number below 10^7, as the panel's counts are, is its own seven
+// digits: no rounding, and no decimal text to read them from.
+bool whole_seven_digits(float magnitude, Decimal& d) {
+  if (!(magnitude < 1e7f) || magnitude != std::trunc(magnitude)) return false;
+  const auto whole = static_cast<std::uint32_t>(magnitude);
+  int count = 1;
+  for (std::uint32_t rest = whole; rest >= 10; rest /= 10) ++count;
+  d = without_trailing_zeros({whole, count, 0});
+  return true;
+}
+
 Decimal seven_digits(float magnitude) {
+  if (Decimal d{}; whole_seven_digits(magnitude, d)) return d;
   char text[160];
   auto written = scientific_text(text, text + sizeof text, static_cast<double>(magnitude), 16);
   // d.dddddddddddddddde±XX: the digits after the seventh start at text[8].
@@ -137,13 +158,7 @@ Decimal seven_digits(float magnitude) {
     digits = 1'000'000;
     ++power;
   }
-  Decimal d{digits, 7, power - 6};
-  while (d.digits % 10 == 0) {
-    d.digits /= 10;
-    --d.count;
-    ++d.exponent;
-  }
-  return d;
+  return without_trailing_zeros({digits, 7, power - 6});
 }
 
 void push_digits(NumberText& text, std::string_view digits) {

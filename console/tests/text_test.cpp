@@ -4,6 +4,7 @@
 #include <array>
 
 #include <string>
+#include <vector>
 
 #include "console/draw.h"
 #include "console/font8x8.h"
@@ -45,6 +46,22 @@ TEST(FormatNumber, StandardForm) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(format_number(c.value).view(), c.printed) << c.value;
+  }
+}
+
+// Whole numbers below 10^7 print as their integer digits (the exponent form
+// from 10^7 on is in the cases above).
+TEST(FormatNumber, WholeNumbersBelowTenMillionPrintTheirDigits) {
+  std::vector<std::uint32_t> wholes;
+  for (std::uint32_t n = 1; n <= 100'000; ++n) wholes.push_back(n);
+  for (std::uint32_t n = 100'001; n < 10'000'000; n += 7919) wholes.push_back(n);
+  for (std::uint32_t p = 10; p < 10'000'000; p *= 10) {
+    for (const std::uint32_t n : {p - 1, p, p + 1, 2 * p, 5 * p, 9'999'999u}) wholes.push_back(n);
+  }
+  for (const std::uint32_t n : wholes) {
+    const std::string digits = std::to_string(n);
+    ASSERT_EQ(format_number(static_cast<float>(n)).view(), " " + digits);
+    ASSERT_EQ(format_number(-static_cast<float>(n)).view(), "-" + digits);
   }
 }
 
