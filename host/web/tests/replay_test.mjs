@@ -5,7 +5,8 @@
 // replay holds its memory; watch mode plays a recording at real speed; a
 // recording saved in the page replays natively to the page's own trace.
 // Each check keeps screenshots of the page in SHOTS_DIR.  With --measure,
-// the passes per second of both, trace on, in one run.
+// the passes per second of both, trace on, in one run, for real play and
+// for the mix of the replay checks.
 //
 //   node replay_test.mjs SITE_DIR GRAVELBOUNCER SHOTS_DIR [--measure]
 import { spawnSync } from "node:child_process";
@@ -393,10 +394,10 @@ async function recordInPage(browser, base) {
 // Seconds of a replay of `passes`, the page's and the native runner's, both
 // keeping the trace (the page in its memory, the runner in a file), side by
 // side: the best of five of each.
-async function bestSeconds(browser, base, url, passes) {
+async function bestSeconds(browser, base, name, url, passes) {
   const page = [], native = [];
   for (let round = 0; round < 5; round++) {
-    native.push(runNative("speed.keys", passes).seconds);
+    native.push(runNative(name, passes).seconds);
     const tab = await openPage(browser, base, "keys=" + url + "&passes=" + passes + "&trace=1");
     await ended(tab, 120000);
     page.push(await tab.evaluate(() => gbPage.replaySeconds));
@@ -409,10 +410,10 @@ async function bestSeconds(browser, base, url, passes) {
 // first fifth: the browser starts the program in quickly made code and
 // makes the busy parts anew as they run, so the first passes are slower
 // there, and the native runner has its start too.
-async function measureReplay(browser, base, passes) {
-  const url = fixture("speed.keys", replayKeys);
-  const whole = await bestSeconds(browser, base, url, passes);
-  const start = await bestSeconds(browser, base, url, passes / 5);
+async function measureReplay(browser, base, name, keys, passes) {
+  const url = fixture(name, keys);
+  const whole = await bestSeconds(browser, base, name, url, passes);
+  const start = await bestSeconds(browser, base, name, url, passes / 5);
   const rate = (n, seconds) => Math.round(n / seconds);
   const later = passes - passes / 5;
   const rates = { nativePassesPerSecond: rate(passes, whole.native), pagePassesPerSecond: rate(passes, whole.page),
@@ -438,7 +439,11 @@ const base = "http://127.0.0.1:" + server.address().port;
 const browser = await launch(work);
 try {
   if (measuring) {
-    console.log(JSON.stringify({ replay: await measureReplay(browser, base, 50000) }, null, 2));
+    // Real play, steered toward the ball (bench/steered_play.keys), and the
+    // mix of menu, pages and play of the replay checks, which ends in the menu.
+    const play = fs.readFileSync(path.join(here, "../../../bench/steered_play.keys"));
+    console.log(JSON.stringify({ play: await measureReplay(browser, base, "play.keys", play, 50000),
+                                 mix: await measureReplay(browser, base, "mix.keys", replayKeys, 50000) }, null, 2));
   } else {
     await sameAsNative(browser, base);
     await refusals(browser, base);
