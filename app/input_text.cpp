@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/input_text.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "host/report.h"
@@ -31,7 +32,10 @@ bool is_decimal_number(std::string_view text) {
 
 WholeNumber parse_whole_number(std::string_view text, std::int64_t low, std::int64_t high) {
   const std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
-  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
+  // A test of each character, where a search of a set would look each one
+  // up in the set.
+  const auto not_a_digit = [](char c) { return c < '0' || c > '9'; };
+  if (digits.empty() || std::any_of(digits.begin(), digits.end(), not_a_digit))
     return {0, WholeNumber::Fault::not_a_number};
   std::int64_t value = 0;
   // from_chars reads base 10 only, so a leading 0 is a decimal digit too.

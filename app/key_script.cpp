@@ -132,20 +132,28 @@ class Words {
   explicit Words(std::string_view line) : rest_(line) {}
   // The next word, or an empty view after the last.
   std::string_view next() {
-    const std::size_t start = rest_.find_first_not_of(blanks);
-    if (start == std::string_view::npos) {
-      rest_ = {};
-      return {};
-    }
-    const std::size_t end = std::min(rest_.find_first_of(blanks, start), rest_.size());
-    const std::string_view word = rest_.substr(start, end - start);
+    skip_blanks();
+    std::size_t end = 0;
+    while (end < rest_.size() && !blank(rest_[end])) ++end;
+    const std::string_view word = rest_.substr(0, end);
     rest_.remove_prefix(end);
     return word;
   }
-  bool at_end() const { return rest_.find_first_not_of(blanks) == std::string_view::npos; }
+  bool at_end() {
+    skip_blanks();
+    return rest_.empty();
+  }
 
  private:
-  static constexpr std::string_view blanks = " \t\r";
+  // A test of each character, where a search of a set would look each one
+  // up in the set.
+  static bool blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+  void skip_blanks() {
+    std::size_t start = 0;
+    while (start < rest_.size() && blank(rest_[start])) ++start;
+    rest_.remove_prefix(start);
+  }
+
   std::string_view rest_;
 };
 
