@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "console/circle.h"
 
+#include <array>
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 
@@ -29,6 +31,9 @@ struct Shape {
 };
 
 int rounded_radius(Single radius) {
+  // A whole radius in range, as the game's are, is itself.
+  const float v = radius.value();
+  if (v > 0.0f && v <= 32767.0f && v == std::trunc(v)) return static_cast<int>(v);
   const Extended r = radius;
   if (r.negative()) raise_error(ErrorCode::illegal_function_call);  // -0 too
   if (rint(r) > Extended(32767)) raise_error(ErrorCode::overflow);
@@ -166,8 +171,24 @@ void walk_octant(const Shape& shape, Handler&& handle) {
 
 }  // namespace
 
+namespace {
+
+int product_eighth(int radius) { return static_cast<int>(to_integer(Extended(radius) * half_root_two)); }
+
+// The game's circles are a few pixels across and drawn many times a pass:
+// the radii up to this have their eighth worked out once, by the same product.
+constexpr int tabled_radii = 256;
+
+}  // namespace
+
 int eighth_of_circle(int radius) {
-  return static_cast<int>(to_integer(Extended(radius) * half_root_two));
+  static const std::array<int, tabled_radii> eighths = [] {
+    std::array<int, tabled_radii> table{};
+    for (int r = 0; r < tabled_radii; ++r) table[static_cast<std::size_t>(r)] = product_eighth(r);
+    return table;
+  }();
+  if (radius >= 0 && radius < tabled_radii) return eighths[static_cast<std::size_t>(radius)];
+  return product_eighth(radius);
 }
 
 std::uint16_t arc_position(Single angle, int radius, int r45) {

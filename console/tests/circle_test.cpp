@@ -7,6 +7,7 @@
 #include "console/circle.h"
 #include "console/draw.h"
 #include "console/library_gaps.h"
+#include "console/rounding.h"
 #include "screen_fixture.h"
 
 namespace gb::console {
@@ -216,6 +217,15 @@ TEST(ArcPosition, SampledAnglesGiveThePositionsRecordedAgainstTheX87) {
     }
   }
   EXPECT_EQ(hash, 8058045760724547499u);
+}
+
+// The eighths worked out once agree with the product, on both sides of where
+// the table ends.
+TEST(EighthOfCircle, IsTheRadiusTimesTheRootOfOneHalfRounded) {
+  for (int radius = 0; radius <= 300; ++radius) {
+    EXPECT_EQ(eighth_of_circle(radius), to_integer(Extended(radius) * Single(0.70710677f))) << radius;
+  }
+  EXPECT_EQ(eighth_of_circle(32767), 23170);
 }
 
 TEST(ArcPosition, GameAnglesAndTheFullTurn) {
