@@ -22,11 +22,6 @@ int leading_bit(Wide w) {
   return 63 - std::countl_zero(static_cast<std::uint64_t>(w));
 }
 
-// The magnitude order of two extended values: exponent field, then significand.
-Wide magnitude_key(Extended x) {
-  return (static_cast<Wide>(x.biased_exponent()) << 64) | x.significand();
-}
-
 // The significand shifted up to its integer bit, so that a quotient of two
 // has a fixed number of bits.
 Magnitude normalized(Extended x) {
@@ -130,7 +125,7 @@ Unrounded exact_sum(Extended a, Extended b, bool b_negative) {
   if (a.is_zero()) return exact_value(b_negative == b.negative() ? b : -b);
   bool big_negative = a.negative();
   bool small_negative = b_negative;
-  if (magnitude_key(b) > magnitude_key(a)) {
+  if (smaller_magnitude(a, b)) {
     std::swap(a, b);
     std::swap(big_negative, small_negative);
   }

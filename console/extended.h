@@ -101,6 +101,12 @@ constexpr Extended fabs(Extended a) {
   return Extended::from_bits(static_cast<std::uint16_t>(a.sign_exponent() & 0x7FFF), a.significand());
 }
 
+// Whether |a| < |b|: magnitudes order by exponent field, then by significand.
+constexpr bool smaller_magnitude(Extended a, Extended b) {
+  const int x = a.biased_exponent(), y = b.biased_exponent();
+  return x != y ? x < y : a.significand() < b.significand();
+}
+
 // The operations that are not inline take their operands as the two fields.
 // Some targets pass a structure by value through memory, which would keep
 // every value that meets such a call in memory, on the fast inline paths
@@ -136,7 +142,7 @@ inline bool short_sum(Extended a, Extended b, bool b_negative, Extended& sum) {
   if (((big | small) & below_24_bits) != 0 || (big >> 63) == 0 || (small >> 63) == 0) return false;
   if (exponent < 64 || exponent > 0x7FFD || small_exponent < 64 || small_exponent > 0x7FFD) return false;
   bool negative = a.negative();  // the sign of the larger magnitude
-  if (small_exponent > exponent || (small_exponent == exponent && small > big)) {
+  if (smaller_magnitude(a, b)) {
     std::swap(big, small);
     std::swap(exponent, small_exponent);
     negative = b_negative;
@@ -202,15 +208,12 @@ inline Extended operator/(Extended a, Extended b) {
 
 enum class Ordering { less, equal, greater };
 
-// Inline, as the game compares on almost every step.  The magnitudes order
-// by exponent field, then by significand.
+// Inline, as the game compares on almost every step.
 inline Ordering compare_numbers(Extended a, Extended b) {
   if (a.is_zero() && b.is_zero()) return Ordering::equal;  // -0 equals +0
   if (a.negative() != b.negative()) return a.negative() ? Ordering::less : Ordering::greater;
-  const int x = a.biased_exponent(), y = b.biased_exponent();
-  if (x == y && a.significand() == b.significand()) return Ordering::equal;
-  const bool smaller = x != y ? x < y : a.significand() < b.significand();
-  return smaller != a.negative() ? Ordering::less : Ordering::greater;
+  if (a.sign_exponent() == b.sign_exponent() && a.significand() == b.significand()) return Ordering::equal;
+  return smaller_magnitude(a, b) != a.negative() ? Ordering::less : Ordering::greater;
 }
 
 inline bool operator==(Extended a, Extended b) { return compare_numbers(a, b) == Ordering::equal; }
