@@ -169,10 +169,6 @@ void walk_octant(const Shape& shape, Handler&& handle) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 int product_eighth(int radius) { return static_cast<int>(to_integer(Extended(radius) * half_root_two)); }
 
 // The game's circles are a few pixels across and drawn many times a pass:

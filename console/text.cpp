@@ -115,10 +115,7 @@ struct Decimal {
   int exponent;  // e, the power of ten of the last digit
 };
 
-// Significant digits of a binary32, enough to decide the seventh digit's
-// rounding: 17 digits, correctly rounded, settle every case but a tail of
-// exactly 5000000000 after the seventh, which may hide an exact tail just
-// below one half; that case is written out exactly.
+// The digits with the zeros at their end moved into the exponent.
 Decimal without_trailing_zeros(Decimal d) {
   while (d.digits % 10 == 0) {
     d.digits /= 10;
@@ -139,6 +136,10 @@ bool whole_seven_digits(float magnitude, Decimal& d) {
   return true;
 }
 
+// Significant digits of a binary32, enough to decide the seventh digit's
+// rounding: 17 digits, correctly rounded, settle every case but a tail of
+// exactly 5000000000 after the seventh, which may hide an exact tail just
+// below one half; that case is written out exactly.
 Decimal seven_digits(float magnitude) {
   if (Decimal d{}; whole_seven_digits(magnitude, d)) return d;
   char text[160];
