@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The C runtime's rename fails where the new name exists; MoveFileExW
-// replaces it, and returns only once the move is on the disk.
+// replaces it, and returns only once the move is on the disk.  Windows
+// refuses to replace a file that another program holds open (another run
+// reading its settings, a virus scanner, an indexer) until it lets go, and
+// nothing tells when it does: the move is tried again after growing pauses,
+// for a second at most, before the refusal counts.
 #include <windows.h>
 
 #include "host/replace_file.h"
@@ -9,11 +13,24 @@
 
 namespace gb::host {
 
+namespace {
+
+bool held_by_another_program(DWORD error) {
+  return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+}  // namespace
+
 int replace_file(const char* from, const char* to) {
-  if (MoveFileExW(wide_path(from).c_str(), wide_path(to).c_str(),
-                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return 0;
-  return errno_of(GetLastError());
+  const std::wstring source = wide_path(from);
+  const std::wstring target = wide_path(to);
+  DWORD pause_ms = 4;
+  for (DWORD waited_ms = 0;; waited_ms += pause_ms, pause_ms *= 2) {
+    if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+    const DWORD error = GetLastError();
+    if (!held_by_another_program(error) || waited_ms + pause_ms > 1000) return errno_of(error);
+    Sleep(pause_ms);
+  }
 }
 
 // A number that names no process is refused as a parameter; one that names a
