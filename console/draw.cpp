@@ -93,7 +93,11 @@ class LineStyle {
 };
 
 void fill_row(DisplayPage& page, int y, int x_from, int x_to, ColourIndex colour) {
-  std::memset(&page.at(x_from, y), colour, static_cast<std::size_t>(x_to - x_from + 1));
+  fill_pixels(&page.at(x_from, y), static_cast<std::size_t>(x_to - x_from + 1), colour);
+}
+
+void fill_column(DisplayPage& page, int x, int y_from, int y_to, ColourIndex colour) {
+  for (int y = y_from; y <= y_to; ++y) page.at(x, y) = colour;
 }
 
 // Walks a clipped segment from its left end, changing row (or column) as soon
@@ -145,6 +149,10 @@ void draw_plain(Screen& screen, Segment s, ColourIndex colour, LineStyle& style)
     walk_line<false>(page, s, colour, style);
   } else if (s.y1 == s.y2) {
     fill_row(page, s.y1, std::min(s.x1, s.x2), std::max(s.x1, s.x2), colour);
+  } else if (s.x1 == s.x2) {
+    // A solid walk down a column plots every row between the ends, as the
+    // box outlines' sides are.
+    fill_column(page, s.x1, std::min(s.y1, s.y2), std::max(s.y1, s.y2), colour);
   } else {
     walk_line<true>(page, s, colour, style);
   }

@@ -2,7 +2,6 @@
 #include "console/row_fill.h"
 
 #include <array>
-#include <cstring>
 
 namespace gb::console {
 
@@ -57,7 +56,7 @@ class RowStack {
   }
 
   void paint(int y, const RowRun& run) {
-    std::memset(row(y) + run.left, colour_, static_cast<std::size_t>(run.right - run.left + 1));
+    fill_pixels(row(y) + run.left, static_cast<std::size_t>(run.right - run.left + 1), colour_);
   }
 
   const ClipRegion& clip() const { return clip_; }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "console/extended.h"
@@ -25,6 +26,28 @@ inline constexpr std::int16_t text_mode = 0;
 using ports::Rgb;
 // The default palette, in ColourIndex order; the host shows it.
 inline constexpr const std::array<Rgb, 16>& default_palette = ports::default_palette;
+
+// `count` pixels of one colour from `first`.  Most rows that drawing fills
+// are short (a stone's are 11 pixels at most): up to 16 are two stores that
+// may overlap, where memset would be a call, and on the page a call out of
+// the WebAssembly code into the browser.
+inline void fill_pixels(ColourIndex* first, std::size_t count, ColourIndex colour) {
+  const auto store_both_ends = [first, count](auto word) {
+    std::memcpy(first, &word, sizeof word);
+    std::memcpy(first + count - sizeof word, &word, sizeof word);
+  };
+  if (count > 16) {
+    std::memset(first, colour, count);
+  } else if (count >= 8) {
+    store_both_ends(std::uint64_t{0x0101'0101'0101'0101u} * colour);
+  } else if (count >= 4) {
+    store_both_ends(std::uint32_t{0x0101'0101u} * colour);
+  } else if (count >= 2) {
+    store_both_ends(static_cast<std::uint16_t>(0x0101u * colour));
+  } else if (count == 1) {
+    *first = colour;
+  }
+}
 
 struct DisplayPage {
   std::array<ColourIndex, ports::page_pixels> pixels{};

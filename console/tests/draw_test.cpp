@@ -28,6 +28,7 @@ TEST_F(DrawLine, WalksChangeRowAfterAQuarterPixel) {
        {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 2}, {6, 2}, {7, 2}, {8, 3}, {9, 3}, {10, 3}}},
       {{0, 0}, {1, 4}, {{0, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4}}},  // steep: the same with x and y
       {{0, 4}, {4, 3}, {{0, 4}, {1, 3}, {2, 3}, {3, 3}, {4, 3}}},  // rising to the right
+      {{0, 0}, {0, 3}, {{0, 0}, {0, 1}, {0, 2}, {0, 3}}},          // down a column
   };
   for (const Case& c : cases) {
     for (const bool reversed : {false, true}) {

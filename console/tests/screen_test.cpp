@@ -164,5 +164,21 @@ TEST(PixelCoord, RoundsTiesToEvenAndKeepsTheLow16Bits) {
   }
 }
 
+// Every length that each way of filling takes, and the lengths where they
+// meet, at every alignment: exactly the pixels asked for change.
+TEST(FillPixels, PaintsExactlyTheRunAtAnyLengthAndAlignment) {
+  for (std::size_t offset = 0; offset < 8; ++offset) {
+    for (std::size_t count = 0; count <= 40; ++count) {
+      std::array<ColourIndex, 64> row{};
+      row.fill(3);
+      fill_pixels(row.data() + offset, count, 12);
+      for (std::size_t i = 0; i < row.size(); ++i) {
+        const bool inside = i >= offset && i < offset + count;
+        ASSERT_EQ(row[i], inside ? 12 : 3) << "offset " << offset << ", count " << count << ", pixel " << i;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace gb::console
