@@ -3,8 +3,8 @@
 // replaces it, and returns only once the move is on the disk.  Windows
 // refuses to replace a file that another program holds open (another run
 // reading its settings, a virus scanner, an indexer) until it lets go, and
-// nothing tells when it does: the move is tried again after growing pauses,
-// for a second at most, before the refusal counts.
+// nothing tells when it does: the move is tried again after pauses of 4 ms
+// doubling to 256 ms, about half a second in all, before the refusal counts.
 #include <windows.h>
 
 #include "host/replace_file.h"
@@ -24,11 +24,10 @@ bool held_by_another_program(DWORD error) {
 int replace_file(const char* from, const char* to) {
   const std::wstring source = wide_path(from);
   const std::wstring target = wide_path(to);
-  DWORD pause_ms = 4;
-  for (DWORD waited_ms = 0;; waited_ms += pause_ms, pause_ms *= 2) {
+  for (DWORD pause_ms = 4;; pause_ms *= 2) {
     if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
     const DWORD error = GetLastError();
-    if (!held_by_another_program(error) || waited_ms + pause_ms > 1000) return errno_of(error);
+    if (!held_by_another_program(error) || pause_ms > 256) return errno_of(error);
     Sleep(pause_ms);
   }
 }
