@@ -220,9 +220,10 @@ void draw_solid_line(Screen& screen, Point from, Point to, ColourIndex colour) {
   draw_plain(screen, {from.x, from.y, to.x, to.y}, colour, style);
 }
 
-std::int16_t read_pixel(const Screen& screen, Single x, Single y) {
+std::int16_t read_pixel(const Screen& screen, Single x, Single y) { return read_pixel(screen, at(x, y)); }
+
+std::int16_t read_pixel(const Screen& screen, Point p) {
   screen.require_graphics_mode();
-  const Point p = at(x, y);
   if (!screen.state().clip_region.contains(p.x, p.y)) return -1;
   return screen.drawing_page().at(p.x, p.y);
 }

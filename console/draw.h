@@ -21,6 +21,8 @@ void draw_line(Screen& screen, Point from, Point to, std::int16_t colour, std::i
                std::int16_t line_style = solid_style);
 // The pixel's ColourIndex on the drawing page, -1 outside clip_region.
 std::int16_t read_pixel(const Screen& screen, Single x, Single y);
+// The same at a point already rounded to the pixel grid.
+std::int16_t read_pixel(const Screen& screen, Point p);
 
 // A solid plain line in a ColourIndex, clipped and walked as draw_line does,
 // without its checks and without touching last_point: the radius lines of

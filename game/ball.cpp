@@ -85,8 +85,15 @@ void move_vertically(GameState& state) {
 
 }  // namespace
 
-bool stone_probe_hits(GameState& state, const console::Screen& screen, const StoneProbe& probe) {
-  if (read_at_ball(state, screen, probe.dx, probe.dy) != colour::yellow) return false;
+StoneProbePoints stone_probe_points(const GameState& state) {
+  StoneProbePoints points;
+  for (std::size_t k = 0; k < stone_probes.size(); ++k)
+    points[k] = console::at(state.ball_x + stone_probes[k].dx, state.ball_y + stone_probes[k].dy);
+  return points;
+}
+
+bool stone_probe_hits(GameState& state, const console::Screen& screen, const StoneProbe& probe, console::Point at) {
+  if (console::read_pixel(screen, at) != colour::yellow) return false;
   state.*probe.direction = probe.away;
   return true;
 }

@@ -26,9 +26,15 @@ inline constexpr std::array<StoneProbe, 4> stone_probes{{
     {5, 0, &GameState::ball_dir_y, 1},   // down
 }};
 
-// Reads the probe's pixel on the drawing page; on stone yellow it turns the
-// ball away and reports the hit.
-bool stone_probe_hits(GameState& state, const console::Screen& screen, const StoneProbe& probe);
+// The pixels of the probes where the ball stands, in the order of
+// stone_probes.  The ball stands still while a pass draws its stones, so
+// their probes read the same points all through it.
+using StoneProbePoints = std::array<console::Point, stone_probes.size()>;
+StoneProbePoints stone_probe_points(const GameState& state);
+
+// Reads the probe's pixel (`at`, its point) on the drawing page; on stone
+// yellow it turns the ball away and reports the hit.
+bool stone_probe_hits(GameState& state, const console::Screen& screen, const StoneProbe& probe, console::Point at);
 
 // The walls, the horizontal move, the paddle, the vertical move.  True when
 // the ball bounced: the bounce note is queued and the pass is cut.

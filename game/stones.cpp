@@ -41,9 +41,9 @@ bool any_stone_standing(const GameState& state) {
 // Every probe that finds stone yellow turns the ball, breaks the stone and
 // scores, whatever the other probes found: a stone that two probes find
 // scores 20, as in the original.
-void probe_stone(GameState& state, const console::Screen& screen, std::int16_t i) {
-  for (const StoneProbe& probe : stone_probes) {
-    if (!stone_probe_hits(state, screen, probe)) continue;
+void probe_stone(GameState& state, const console::Screen& screen, std::int16_t i, const StoneProbePoints& points) {
+  for (std::size_t k = 0; k < stone_probes.size(); ++k) {
+    if (!stone_probe_hits(state, screen, stone_probes[k], points[k])) continue;
     state.stone_state[i] = broken;
     state.score = state.score + 10;
   }
@@ -71,11 +71,13 @@ void generate_stones(GameState& state, console::Random& random) {
 // the original.
 bool stone_pass(GameState& state, console::Console& console) {
   const Single last = state.last_stone;  // the bound is read once
+  // Only a field cleared (by break_stone, which then ends the pass) moves the ball.
+  const StoneProbePoints points = stone_probe_points(state);
   for (Single index = 0; index <= last; index = index + 1) {
     const std::int16_t i = round_int(index);
     if (state.stone_state[i] == broken) continue;
     draw_disc(console.screen, stone_centre(state, i), colour::yellow);
-    probe_stone(state, console.screen, i);
+    probe_stone(state, console.screen, i, points);
     if (state.stone_state[i] == broken && break_stone(state, console, i)) return true;
   }
   return false;
