@@ -56,4 +56,24 @@ inline std::int16_t round_int(Extended x) {
 // The largest integer not above x, still an extended value; never an error.
 inline Extended floor_int(Extended x) { return round_to_integer(x, Rounding::down); }
 
+// A counted loop with a Single counter from 0 up to `last` in steps of 1:
+// `body` is given round_int of each value, and the loop ends early where it
+// returns true, which the loop then returns.  Below 2^24 every step of the
+// counter is exact and round_int of a whole number is that number, so a
+// bound of at most 32767 counts as an int does; any other bound (one whose
+// round_int overflows) takes the Single steps themselves.
+template <class Body>
+bool count_from_zero(Single last, Body&& body) {
+  if (last.value() <= 32767.0f) {
+    for (int index = 0; static_cast<float>(index) <= last.value(); ++index) {
+      if (body(static_cast<std::int16_t>(index))) return true;
+    }
+    return false;
+  }
+  for (Single index = 0; index <= last; index = index + 1) {
+    if (body(round_int(index))) return true;
+  }
+  return false;
+}
+
 }  // namespace gb::console

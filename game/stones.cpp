@@ -31,11 +31,7 @@ void draw_disc(console::Screen& screen, console::Point centre, std::int16_t colo
 }
 
 bool any_stone_standing(const GameState& state) {
-  const Single last = state.last_stone;
-  for (Single j = 0; j <= last; j = j + 1) {
-    if (state.stone_state[round_int(j)] == standing) return true;
-  }
-  return false;
+  return console::count_from_zero(state.last_stone, [&](std::int16_t j) { return state.stone_state[j] == standing; });
 }
 
 // Every probe that finds stone yellow turns the ball, breaks the stone and
@@ -55,32 +51,28 @@ void probe_stone(GameState& state, const console::Screen& screen, std::int16_t i
 // one cell look like one and break together, scoring twice, as in the
 // original.
 void generate_stones(GameState& state, console::Random& random) {
-  const Single last = state.last_stone;
-  for (Single index = 0; index <= last; index = index + 1) {
+  console::count_from_zero(state.last_stone, [&](std::int16_t i) {
     const Single col = console::floor_int(random.random_unit() * 25);
     const Single row = console::floor_int(random.random_unit() * 12);
-    const std::int16_t i = round_int(index);
     state.stone_col[i] = round_int(col);
     state.stone_row[i] = round_int(row);
     state.stone_state[i] = standing;
-  }
+    return false;
+  });
 }
 
 // The probes see only the stones drawn so far in this pass, and a stone
 // broken here stays broken when the ball's bounce then cuts the pass, as in
 // the original.
 bool stone_pass(GameState& state, console::Console& console) {
-  const Single last = state.last_stone;  // the bound is read once
   // Only a field cleared (by break_stone, which then ends the pass) moves the ball.
   const StoneProbePoints points = stone_probe_points(state);
-  for (Single index = 0; index <= last; index = index + 1) {
-    const std::int16_t i = round_int(index);
-    if (state.stone_state[i] == broken) continue;
+  return console::count_from_zero(state.last_stone, [&](std::int16_t i) {  // the bound is read once
+    if (state.stone_state[i] == broken) return false;
     draw_disc(console.screen, stone_centre(state, i), colour::yellow);
     probe_stone(state, console.screen, i, points);
-    if (state.stone_state[i] == broken && break_stone(state, console, i)) return true;
-  }
-  return false;
+    return state.stone_state[i] == broken && break_stone(state, console, i);
+  });
 }
 
 bool break_stone(GameState& state, console::Console& console, std::int16_t i) {

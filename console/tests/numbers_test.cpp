@@ -57,6 +57,35 @@ TEST(RoundInt, RoundsTheExtendedValueNotItsSingle) {
   EXPECT_EQ(round_int(Extended(Single(Extended(0.5f) + Extended(0x1p-40f)))), 0);
 }
 
+// The counted loop gives the indexes that a Single counter stepping from 0
+// would, up to a bound of any kind, and stops where the body asks.
+TEST(CountFromZero, GivesTheIndexesOfASingleCounter) {
+  const auto indexes = [](Single last, int stop_at = -1) {
+    std::vector<int> seen;
+    const bool stopped = count_from_zero(last, [&](std::int16_t i) {
+      seen.push_back(i);
+      return i == stop_at;
+    });
+    EXPECT_EQ(stopped, stop_at >= 0 && !seen.empty() && seen.back() == stop_at);
+    return seen;
+  };
+  EXPECT_EQ(indexes(-1), std::vector<int>{});
+  EXPECT_EQ(indexes(-0.0f), std::vector<int>{0});
+  EXPECT_EQ(indexes(2.5f), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(indexes(30, 4), (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(indexes(32767).size(), 32768u);
+  // From 32768 on the counter's round_int overflows.
+  struct Case {
+    float last;
+    std::optional<ErrorCode> error;
+  };
+  for (const Case c : {Case{32767.5f, std::nullopt}, Case{40000.0f, ErrorCode::overflow}}) {
+    int count = 0;
+    EXPECT_EQ(error_of([&] { count_from_zero(c.last, [&](std::int16_t) { return ++count, false; }); }), c.error);
+    EXPECT_EQ(count, 32768) << c.last;
+  }
+}
+
 TEST(FloorInt, TowardMinusInfinityWithoutRangeLimit) {
   EXPECT_EQ(floor_int(Extended(-0.5f)), Extended(-1));
   EXPECT_EQ(floor_int(Extended(24.9999985f)), Extended(24));
