@@ -5,8 +5,8 @@
 // replay holds its memory; watch mode plays a recording at real speed; a
 // recording saved in the page replays natively to the page's own trace.
 // Each check keeps screenshots of the page in SHOTS_DIR.  With --measure,
-// the passes per second of both, trace on, in one run, for real play and
-// for the mix of the replay checks.
+// the passes per second of both in one run, for real play and for the mix
+// of the replay checks, with the trace kept on both sides and with none.
 //
 //   node replay_test.mjs SITE_DIR GRAVELBOUNCER SHOTS_DIR [--measure]
 import { spawnSync } from "node:child_process";
@@ -45,17 +45,18 @@ function fixture(name, bytes) {
 }
 
 // The native run of a fixture: its exit status, its first line on standard
-// error with the file's path written as the page's address, and its trace.
-function runNative(name, passes, extra = []) {
+// error with the file's path written as the page's address, and its trace
+// (none where `traced` is false).
+function runNative(name, passes, extra = [], traced = true) {
   const file = path.join(fixtures, name);
   const trace = path.join(work, name + ".jsonl");
-  const args = ["--headless", "--keys", file, "--trace", trace, ...extra];
+  const args = ["--headless", "--keys", file, ...(traced ? ["--trace", trace] : []), ...extra];
   if (passes !== null) args.push("--passes", String(passes));
   const started = process.hrtime.bigint();
   const run = spawnSync(nativeRunner, args, { encoding: "utf8" });
   const seconds = Number(process.hrtime.bigint() - started) / 1e9;
   return { status: run.status, seconds, message: run.stderr.split("\n")[0].replaceAll(file, "/fixtures/" + name),
-           trace: run.status === 0 ? fs.readFileSync(trace, "latin1") : null };
+           trace: run.status === 0 && traced ? fs.readFileSync(trace, "latin1") : null };
 }
 
 function sameText(page, native, what) {
@@ -391,14 +392,14 @@ async function recordInPage(browser, base) {
   }
 }
 
-// Seconds of a replay of `passes`, the page's and the native runner's, both
-// keeping the trace (the page in its memory, the runner in a file), side by
-// side: the best of five of each.
-async function bestSeconds(browser, base, name, url, passes) {
+// Seconds of a replay of `passes`, the page's and the native runner's, side
+// by side, the best of five of each: both keeping the trace (the page in its
+// memory, the runner in a file), or neither, as a player's replay does.
+async function bestSeconds(browser, base, name, url, passes, traced) {
   const page = [], native = [];
   for (let round = 0; round < 5; round++) {
-    native.push(runNative(name, passes).seconds);
-    const tab = await openPage(browser, base, "keys=" + url + "&passes=" + passes + "&trace=1");
+    native.push(runNative(name, passes, [], traced).seconds);
+    const tab = await openPage(browser, base, "keys=" + url + "&passes=" + passes + (traced ? "&trace=1" : ""));
     await ended(tab, 120000);
     page.push(await tab.evaluate(() => gbPage.replaySeconds));
     await tab.close();
@@ -410,10 +411,10 @@ async function bestSeconds(browser, base, name, url, passes) {
 // first fifth: the browser starts the program in quickly made code and
 // makes the busy parts anew as they run, so the first passes are slower
 // there, and the native runner has its start too.
-async function measureReplay(browser, base, name, keys, passes) {
+async function measureReplay(browser, base, name, keys, passes, traced) {
   const url = fixture(name, keys);
-  const whole = await bestSeconds(browser, base, name, url, passes);
-  const start = await bestSeconds(browser, base, name, url, passes / 5);
+  const whole = await bestSeconds(browser, base, name, url, passes, traced);
+  const start = await bestSeconds(browser, base, name, url, passes / 5, traced);
   const rate = (n, seconds) => Math.round(n / seconds);
   const later = passes - passes / 5;
   const rates = { nativePassesPerSecond: rate(passes, whole.native), pagePassesPerSecond: rate(passes, whole.page),
@@ -442,8 +443,13 @@ try {
     // Real play, steered toward the ball (bench/steered_play.keys), and the
     // mix of menu, pages and play of the replay checks, which ends in the menu.
     const play = fs.readFileSync(path.join(here, "../../../bench/steered_play.keys"));
-    console.log(JSON.stringify({ play: await measureReplay(browser, base, "play.keys", play, 50000),
-                                 mix: await measureReplay(browser, base, "mix.keys", replayKeys, 50000) }, null, 2));
+    const figures = {};
+    for (const traced of [true, false]) {
+      const kept = traced ? "trace kept" : "no trace";
+      figures[kept] = { play: await measureReplay(browser, base, "play.keys", play, 50000, traced),
+                        mix: await measureReplay(browser, base, "mix.keys", replayKeys, 50000, traced) };
+    }
+    console.log(JSON.stringify(figures, null, 2));
   } else {
     await sameAsNative(browser, base);
     await refusals(browser, base);
