@@ -8,11 +8,19 @@
 
 namespace gb::app {
 
+namespace {
+
+// A test of each character, where a search of a set would look each one up
+// in the set.
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
 bool is_decimal_number(std::string_view text) {
   std::size_t i = 0;
   const auto digits = [&] {
     const std::size_t start = i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    while (i < text.size() && is_digit(text[i])) ++i;
     return i - start;
   };
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
@@ -32,10 +40,7 @@ bool is_decimal_number(std::string_view text) {
 
 WholeNumber parse_whole_number(std::string_view text, std::int64_t low, std::int64_t high) {
   const std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
-  // A test of each character, where a search of a set would look each one
-  // up in the set.
-  const auto not_a_digit = [](char c) { return c < '0' || c > '9'; };
-  if (digits.empty() || std::any_of(digits.begin(), digits.end(), not_a_digit))
+  if (digits.empty() || !std::all_of(digits.begin(), digits.end(), is_digit))
     return {0, WholeNumber::Fault::not_a_number};
   std::int64_t value = 0;
   // from_chars reads base 10 only, so a leading 0 is a decimal digit too.
