@@ -142,7 +142,12 @@ void walk_line(DisplayPage& page, const Segment& s, ColourIndex colour, LineStyl
   }
 }
 
-void draw_plain(Screen& screen, Segment s, ColourIndex colour, LineStyle& style) {
+// The ends come by reference: a WebAssembly call takes a structure by value
+// as a copy in memory, made with two wide loads of the four ends just stored
+// one by one, and the processor stalls on such loads; the menu draws nine
+// lines a pass.
+void draw_plain(Screen& screen, const Segment& ends, ColourIndex colour, LineStyle& style) {
+  Segment s = ends;  // clipping moves the ends
   if (!clip_segment(screen.state().clip_region, s)) return;
   DisplayPage& page = screen.drawing_page();
   if (!style.solid()) {
