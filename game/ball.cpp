@@ -36,8 +36,13 @@ constexpr std::array<PaddleZone, 5> paddle_zones{{
     {33, 40, 0.2f, 1.8f, 1},
 }};
 
+// The pixel at (dx, dy) from the ball's corner, as a probe reads it.
+console::Point point_at_ball(const GameState& state, int dx, int dy) {
+  return console::at(state.ball_x + dx, state.ball_y + dy);
+}
+
 std::int16_t read_at_ball(const GameState& state, const console::Screen& screen, int dx, int dy) {
-  return console::read_pixel(screen, state.ball_x + dx, state.ball_y + dy);
+  return console::read_pixel(screen, point_at_ball(state, dx, dy));
 }
 
 console::Point ball_centre(const GameState& state) {
@@ -88,7 +93,7 @@ void move_vertically(GameState& state) {
 StoneProbePoints stone_probe_points(const GameState& state) {
   StoneProbePoints points;
   for (std::size_t k = 0; k < stone_probes.size(); ++k)
-    points[k] = console::at(state.ball_x + stone_probes[k].dx, state.ball_y + stone_probes[k].dy);
+    points[k] = point_at_ball(state, stone_probes[k].dx, stone_probes[k].dy);
   return points;
 }
 
